@@ -7,8 +7,7 @@ for (case in known) {
   test_that(sprintf("%s reproduces its known answer for seed %d",
                     case$routine, case$seed), {
     set.seed(case$seed)
-    res <- do.call(.Call, c(list(case$routine), case$args),
-                   envir = asNamespace("velmora"))
+    res <- do.call(vcall, c(list(case$routine), case$args))
     expect_identical(res, case$result)
     expect_identical(runif(1), case$next_uniform)
   })
