@@ -111,12 +111,13 @@ SEXP polyn_eval(SEXP coef, SEXP x)
     if (m > 0 && m > LENGTH(coef))
 	m = LENGTH(coef);
     const double *px = REAL(xr);
-    const double *c = (m > 0) ? REAL(coef) : NULL;
     double *pr = REAL(r);
-    for (int i = 0; i < n; i++) {
-	if (m == 0) {
+    if (m == 0) {
+	for (int i = 0; i < n; i++)
 	    pr[i] = 0.;
-	} else {
+    } else {
+	const double *c = REAL(coef);
+	for (int i = 0; i < n; i++) {
 	    double y = px[i], s = c[m - 1];
 	    for (int j = m - 2; j >= 0; j--)
 		s = s * y + c[j];

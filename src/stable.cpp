@@ -281,10 +281,11 @@ SEXP retstable_c(SEXP V0, SEXP h, SEXP alpha, SEXP method)
     int n = LENGTH(V);
     enum { INVALID, SR, DR } meth = INVALID;
     if (TYPEOF(method) == STRSXP && LENGTH(method) >= 1) {
+	/* whole-string comparison: the terminating NUL must match too */
 	const char *name = R_CHAR(STRING_ELT(method, 0));
-	if (strncmp(name, "SR", 3) == 0)
+	if (strcmp(name, "SR") == 0)
 	    meth = SR;
-	else if (strncmp(name, "DR", 3) == 0)
+	else if (strcmp(name, "DR") == 0)
 	    meth = DR;
     }
     SEXP r = Rf_protect(Rf_allocVector(REALSXP, n));
