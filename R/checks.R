@@ -1,0 +1,85 @@
+## Argument checks shared by the exported functions (internal, not exported).
+##
+## Each check stops with a message that names the argument and says what it
+## must be, attributed to the exported function that called the check, and
+## otherwise returns the argument in the storage type the native routine
+## expects (integer counts, double numbers and vectors).  Callers pass the
+## value of the check on to .Call, never the raw argument.
+
+## Stops with 'msg', reported as an error in 'call'.
+check_fail <- function(msg, call) {
+  stop(simpleError(msg, call))
+}
+
+## Used as the default of a check's 'call' argument: the call of the
+## function that called the check (NULL when the check runs at top level).
+## The default is evaluated in the check's frame, whose parent is that
+## function.
+check_caller <- function() {
+  p <- sys.parent(2L)
+  if (p > 0L) sys.call(p) else NULL
+}
+
+## Describes the interval with the given bounds, e.g. "(0, 1]".
+format_interval <- function(lower, upper, lower_open, upper_open) {
+  paste0(if (lower_open || is.infinite(lower)) "(" else "[",
+         format(lower), ", ", format(upper),
+         if (upper_open || is.infinite(upper)) ")" else "]")
+}
+
+## A single non-negative whole number that fits an R integer (a count of
+## variates).  Returns it as an integer.
+check_count <- function(n, name = "n", call = check_caller()) {
+  if (!is.numeric(n) || length(n) != 1L || is.na(n) || !is.finite(n) ||
+      n < 0 || n != floor(n) || n > .Machine$integer.max)
+    check_fail(sprintf("'%s' must be a single non-negative whole number",
+                       name), call)
+  as.integer(n)
+}
+
+## A single number, not NA, in the interval from 'lower' to 'upper'; each
+## bound is excluded when its '_open' flag is TRUE.  An infinite bound is
+## always excluded, so the default interval admits every finite number.
+## 'what' replaces the interval in the message when given, as in
+## "'x' must be a single number <what>".  Returns the number as a double.
+check_number <- function(x, name, lower = -Inf, upper = Inf,
+                         lower_open = FALSE, upper_open = FALSE,
+                         what = NULL, call = check_caller()) {
+  ok <- is.numeric(x) && length(x) == 1L && !is.na(x) && is.finite(x) &&
+    (if (lower_open) x > lower else x >= lower) &&
+    (if (upper_open) x < upper else x <= upper)
+  if (!isTRUE(ok)) {
+    if (is.null(what))
+      what <- paste("in", format_interval(lower, upper, lower_open, upper_open))
+    check_fail(sprintf("'%s' must be a single number %s", name, what), call)
+  }
+  as.double(x)
+}
+
+## A single whole number, not NA, from 'lower' to 'upper' (both included;
+## the default range is that of R's integers).  Returns it as a double.
+check_whole <- function(x, name, lower = -.Machine$integer.max,
+                        upper = .Machine$integer.max, call = check_caller()) {
+  if (!is.numeric(x) || length(x) != 1L || is.na(x) || !is.finite(x) ||
+      x != floor(x) || x < lower || x > upper)
+    check_fail(sprintf("'%s' must be a single whole number in [%s, %s]",
+                       name, format(lower), format(upper)), call)
+  as.double(x)
+}
+
+## A numeric vector (of any length, empty included) without NA or NaN.
+## Returns it as a double vector without attributes.
+check_V0 <- function(V0, name = "V0", call = check_caller()) {
+  if (!is.numeric(V0) || anyNA(V0))
+    check_fail(sprintf("'%s' must be a numeric vector without NA", name),
+               call)
+  as.double(V0)
+}
+
+## A single string, one of 'choices'.  Returns it.
+check_choice <- function(x, name, choices, call = check_caller()) {
+  if (!is.character(x) || length(x) != 1L || is.na(x) || !(x %in% choices))
+    check_fail(sprintf("'%s' must be one of %s", name,
+                       paste0("\"", choices, "\"", collapse = ", ")), call)
+  x
+}
