@@ -39,13 +39,16 @@ check_count <- function(n, name = "n", call = check_caller()) {
 
 ## A single number, not NA, in the interval from 'lower' to 'upper'; each
 ## bound is excluded when its '_open' flag is TRUE.  An infinite bound is
-## always excluded, so the default interval admits every finite number.
-## 'what' replaces the interval in the message when given, as in
-## "'x' must be a single number <what>".  Returns the number as a double.
+## always excluded, so the default interval admits every finite number,
+## unless 'finite' is FALSE, which admits -Inf and Inf too (an infinite bound
+## then no longer excludes anything).  'what' replaces the interval in the
+## message when given, as in "'x' must be a single number <what>".  Returns
+## the number as a double.
 check_number <- function(x, name, lower = -Inf, upper = Inf,
                          lower_open = FALSE, upper_open = FALSE,
-                         what = NULL, call = check_caller()) {
-  ok <- is.numeric(x) && length(x) == 1L && !is.na(x) && is.finite(x) &&
+                         what = NULL, finite = TRUE, call = check_caller()) {
+  ok <- is.numeric(x) && length(x) == 1L && !is.na(x) &&
+    (!finite || is.finite(x)) &&
     (if (lower_open) x > lower else x >= lower) &&
     (if (upper_open) x < upper else x <= upper)
   if (!isTRUE(ok)) {
@@ -74,6 +77,16 @@ check_V0 <- function(V0, name = "V0", call = check_caller()) {
     check_fail(sprintf("'%s' must be a numeric vector without NA", name),
                call)
   as.double(V0)
+}
+
+## A numeric vector of any length; NA and NaN are allowed (they give NaN in
+## the arithmetic).  With 'null_ok', NULL is accepted too.  Returns x
+## unchanged, so that the native routine sees its attributes.
+check_numeric <- function(x, name, null_ok = FALSE, call = check_caller()) {
+  if (!(is.numeric(x) || (null_ok && is.null(x))))
+    check_fail(sprintf("'%s' must be a numeric vector%s", name,
+                       if (null_ok) " or NULL" else ""), call)
+  x
 }
 
 ## A single string, one of 'choices'.  Returns it.

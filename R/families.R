@@ -1,0 +1,29 @@
+## Inner-distribution (F01) variates of the Joe and Frank families.
+##
+## approx: outer values V0 above it are drawn by the stable approximation
+## V0^(1/alpha) * S, the limit law of a sum of V0 Sibuya variates, and the
+## others exactly as such a sum.  The error of the approximation falls like
+## 1/V0, while the exact sum costs V0 uniforms; 10000 keeps both small.
+##
+## rej: both Frank methods are exact, so rej only decides speed.  The
+## quantity theta0 * V0 * p0^(V0 - 1) it is compared with is about the ratio
+## of the expected cost of the logarithmic sum to that of the Joe rejection,
+## so 1 is the break-even point.
+
+rF01Joe <- function(V0, alpha, approx = 10000) {
+  V0 <- check_V0(V0)
+  alpha <- check_number(alpha, "alpha", 0, 1, lower_open = TRUE)
+  approx <- check_whole(approx, "approx", 0)
+  .Call("rF01Joe_vec_c", V0, alpha, approx, PACKAGE = "velmora")
+}
+
+rF01Frank <- function(V0, theta0, theta1, rej = 1, approx = 10000) {
+  V0 <- check_V0(V0)
+  theta0 <- check_number(theta0, "theta0", 0, lower_open = TRUE)
+  theta1 <- check_number(theta1, "theta1", theta0,
+                         what = "in [theta0, Inf)")
+  rej <- check_number(rej, "rej", what = "in [-Inf, Inf]", finite = FALSE)
+  approx <- as.integer(check_whole(approx, "approx", 0))
+  .Call("rF01Frank_vec_c", V0, theta0, theta1, rej, approx,
+        PACKAGE = "velmora")
+}
