@@ -1,0 +1,64 @@
+\name{velmora-package}
+\alias{velmora-package}
+\alias{velmora}
+\docType{package}
+\title{Random Variates for Sampling Nested Archimedean Copulas}
+\description{
+  Native random-variate generators and special functions on which sampling
+  nested Archimedean copulas rests.  Every variate is drawn from R's own
+  uniform, normal and exponential generators, so results follow
+  \code{\link{set.seed}} and \code{\link{RNGkind}} exactly, draw for draw.
+}
+\details{
+  Generators:
+  \itemize{
+    \item \code{\link{rstable}}: positive stable variates (Kanter's
+      representation).
+    \item \code{\link{retstable}}: exponentially tilted positive stable
+      variates, by the sum of rejections or by Devroye's double rejection.
+    \item \code{\link{rLog}}: logarithmic variates (Kemp's method LK).
+    \item \code{\link{rSibuya}}: Sibuya variates.
+    \item \code{\link{rF01Joe}}, \code{\link{rF01Frank}}: the
+      inner-distribution variates of nested Joe and Frank copulas.
+    \item \code{\link{rnacopula}}: vectors from a nested Archimedean
+      copula.
+  }
+  Special functions: \code{\link{sinc}}, \code{\link{zolotarevA}}
+  (Zolotarev's function) and \code{\link{polyEval}} (polynomial
+  evaluation).
+
+  Every function checks its arguments in R and stops with a message that
+  names the argument at fault; the arithmetic and the drawing happen in
+  compiled code, which keeps no state of its own between calls.
+}
+\references{
+  Devroye, L. (2009). Random variate generation for exponentially and
+  polynomially tilted stable distributions. \emph{ACM Transactions on
+  Modeling and Computer Simulation} \bold{19}(4), article 18.
+
+  Hofert, M. (2011). Efficiently sampling nested Archimedean copulas.
+  \emph{Computational Statistics & Data Analysis} \bold{55}(1), 57--70.
+
+  Kanter, M. (1975). Stable densities under change of scale and total
+  variation inequalities. \emph{The Annals of Probability} \bold{3}(4),
+  697--707.
+
+  Kemp, A. W. (1981). Efficient generation of logarithmically distributed
+  pseudo-random variables. \emph{Journal of the Royal Statistical Society,
+  Series C (Applied Statistics)} \bold{30}(3), 249--253.
+
+  Sibuya, M. (1979). Generalized hypergeometric, digamma and trigamma
+  distributions. \emph{Annals of the Institute of Statistical Mathematics}
+  \bold{31}(1), 373--390.
+
+  Zolotarev, V. M. (1966). On the representation of stable laws by
+  integrals. \emph{Selected Translations in Mathematical Statistics and
+  Probability} \bold{6}, 84--88.
+}
+\keyword{package}
+\examples{
+set.seed(1)
+rstable(3, alpha = 0.5)
+rSibuya(5, alpha = 0.4)
+rF01Joe(c(1, 10, 100), alpha = 0.5)
+}
