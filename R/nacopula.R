@@ -60,13 +60,17 @@ nac_theta_text <- function(family) {
     paste(if (r$closed) ">=" else ">", r$lower)
 }
 
+## log(1 - exp(-t)) for t >= 0, accurate for small and for large t.
+nac_log1mexp <- function(t)
+    ifelse(t <= log(2), log(-expm1(-t)), log1p(-exp(-t)))
+
 ## Generators psi(t), evaluated to keep accuracy for small and large t.
 nac_psi <- function(family, t, theta)
     switch(family,
-           Clayton = (1 + t)^(-1 / theta),
+           Clayton = exp(-log1p(t) / theta),
            Gumbel  = exp(-t^(1 / theta)),
            Frank   = -log1p(expm1(-theta) * exp(-t)) / theta,
-           Joe     = -expm1(log1p(-exp(-t)) / theta))
+           Joe     = -expm1(nac_log1mexp(t) / theta))
 
 ## n draws of V0.
 nac_V0 <- function(family, n, theta0)
