@@ -7,24 +7,27 @@
 # is reused shows here as a changed result; under tools/sanitize (ASan) and
 # tools/valgrind any read of collected memory is reported as well.
 
+# Vectors of 40 elements are allocated one by one from the C heap and
+# freed when collected, so AddressSanitizer and valgrind see every read of
+# a collected vector; the short ones live in R's own pages.
 gct_cases <- list(
   list("sinc_c", c(0, 1e-3, 0.1, 2)),
-  list("sinc_c", c(-2L, 0L, 3L)),
-  list("A__c", c(0L, 1L, 2L), 0.3, 0.7),
-  list("polyn_eval", 1:3, c(0L, 2L, -1L)),
-  list("polyn_eval", c(0.5, -1), c(0.25, 4)),
+  list("sinc_c", -20:19),
+  list("A__c", 0:39 / 10, 0.3, 0.7),
+  list("polyn_eval", 1:3, -20:19),
+  list("polyn_eval", c(0.5, -1), seq(0.25, 4, length.out = 40)),
   list("polyn_eval", NULL, c(1, 2)),
   list("polyn_eval", c(1, 2), NULL),
-  list("rstable_c", 5L, 0.5),
-  list("retstable_c", 1:3, 1, 0.5, "SR"),
-  list("retstable_c", c(0.5, 2, 10), 1.5, 0.7, "DR"),
-  list("rLog_vec_c", 5L, 0.3, 0.7),
+  list("rstable_c", 40L, 0.5),
+  list("retstable_c", 1:40, 1, 0.5, "SR"),
+  list("retstable_c", seq(0.5, 10, length.out = 40), 1.5, 0.7, "DR"),
+  list("rLog_vec_c", 40L, 0.3, 0.7),
   list("rLog_vec_c", 5L, 0.95, 0.05),
-  list("rSibuya_vec_c", 5L, 0.4),
-  list("rF01Frank_vec_c", c(1L, 2L, 5L), 1, 2, 1e10, 100L),
+  list("rSibuya_vec_c", 40L, 0.4),
+  list("rF01Frank_vec_c", 1:40, 1, 2, 1e10, 100L),
   list("rF01Frank_vec_c", c(1, 3), 1, 2, -1, 2L),
-  list("rF01Joe_vec_c", c(1L, 2L, 50L), 0.5, 10),
-  list("rF01Joe_vec_c", c(TRUE, FALSE), 0.5, 10),
+  list("rF01Joe_vec_c", c(1:39, 50L), 0.5, 10),
+  list("rF01Joe_vec_c", rep(c(TRUE, FALSE), 20), 0.5, 10),
   # error paths
   list("retstable_c", c(1, 2), 1, 0.5, "XX"),
   list("rLog_vec_c", 3L, 2, 0.5),

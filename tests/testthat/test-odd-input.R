@@ -33,25 +33,30 @@ odd_pool <- list(
   "raw"           = as.raw(1)
 )
 
-# A valid call of each routine, with small inputs, and the argument whose
-# length (or, for a count, first element) fixes the length of the result.
+# A valid call of each routine, and the argument whose length (or, for a
+# count, first element) fixes the length of the result.  The vectors are
+# long enough (40 doubles) that R allocates them, and the results, one by
+# one from the C heap, where AddressSanitizer sees any access past the end.
+odd_V0 <- seq(0.5, 5, length.out = 40)
 odd_routines <- list(
-  sinc_c          = list(args = list(x = c(-1, 0, 1e-3, 2)), size = "x"),
-  A__c            = list(args = list(x = c(0.1, 1, 2), alpha = 0.3,
-                                     I_alpha = 0.7), size = "x"),
-  polyn_eval      = list(args = list(coef = c(1, -2, 3), x = c(0, 0.5, 2)),
+  sinc_c          = list(args = list(x = seq(-2, 2, length.out = 40)),
                          size = "x"),
-  rstable_c       = list(args = list(n = 4L, alpha = 0.5), size = "count:n"),
-  "retstable_c SR" = list(args = list(V0 = c(0.5, 2, 5), h = 1, alpha = 0.5,
+  A__c            = list(args = list(x = seq(0, 3, length.out = 40),
+                                     alpha = 0.3, I_alpha = 0.7), size = "x"),
+  polyn_eval      = list(args = list(coef = c(1, -2, 3),
+                                     x = seq(-1, 2, length.out = 40)),
+                         size = "x"),
+  rstable_c       = list(args = list(n = 40L, alpha = 0.5), size = "count:n"),
+  "retstable_c SR" = list(args = list(V0 = odd_V0, h = 1, alpha = 0.5,
                                       method = "SR"), size = "V0"),
-  "retstable_c DR" = list(args = list(V0 = c(0.5, 2, 5), h = 1, alpha = 0.5,
+  "retstable_c DR" = list(args = list(V0 = odd_V0, h = 1, alpha = 0.5,
                                       method = "DR"), size = "V0"),
-  rLog_vec_c      = list(args = list(n = 4L, p = 0.5, Ip = 0.5),
+  rLog_vec_c      = list(args = list(n = 40L, p = 0.5, Ip = 0.5),
                          size = "count:n"),
-  rSibuya_vec_c   = list(args = list(n = 4L, alpha = 0.5), size = "count:n"),
-  rF01Frank_vec_c = list(args = list(V0 = c(1, 2, 5), theta0 = 1, theta1 = 2,
+  rSibuya_vec_c   = list(args = list(n = 40L, alpha = 0.5), size = "count:n"),
+  rF01Frank_vec_c = list(args = list(V0 = odd_V0, theta0 = 1, theta1 = 2,
                                      rej = 1, approx = 100L), size = "V0"),
-  rF01Joe_vec_c   = list(args = list(V0 = c(1, 2, 5), alpha = 0.5,
+  rF01Joe_vec_c   = list(args = list(V0 = odd_V0, alpha = 0.5,
                                      approx = 100), size = "V0")
 )
 
