@@ -151,16 +151,22 @@ static void retstable_DR_check(const double *V0, double h, double alpha,
 	Rf_error("retstable_DR(): 'alpha' must be in (0, 1]");
     if (!(h >= 0. && h < R_PosInf))
 	Rf_error("retstable_DR(): 'h' must be finite and >= 0");
-    for (int i = 0; i < n; i++)
+    double ha = pow(h, alpha);
+    for (int i = 0; i < n; i++) {
 	if (V0[i] < 0. || V0[i] == R_PosInf)
 	    Rf_error("retstable_DR(): 'V0' must be finite and >= 0 "
 		     "(element %d is %g)", i + 1, V0[i]);
+	/* with an infinite V0 h^alpha every trial's weights are NaN */
+	if (ha * V0[i] == R_PosInf)
+	    Rf_error("retstable_DR(): V0 * h^alpha must be finite "
+		     "(element %d: V0 = %g, h = %g)", i + 1, V0[i], h);
+    }
 }
 
-/* One variate for V0 > 0, h > 0, 0 < alpha < 1; Ia = 1 - alpha,
-   b = (1 - alpha)/alpha, ha = h^alpha. */
-static double retstable_DR1(double V0, double ha, double alpha, double Ia,
-			    double b)
+/* One variate for V0 > 0, h > 0, 0 < alpha < 1 and 0 < V0 h^alpha < Inf;
+   Ia = 1 - alpha, b = (1 - alpha)/alpha, ha = h^alpha. */
+static double retstable_DR1(double V0, double h, double ha, double alpha,
+			    double Ia, double b)
 {
     const double pi = 3.141592653589793;
     const double sqrt2 = 1.4142135623730951;
@@ -246,8 +252,16 @@ static double retstable_DR1(double V0, double ha, double alpha, double Ia,
 	    T = T - N * N * 0.5;
 	else if (X > m + delta)
 	    T = T - E;
-	if (X >= 0. && T <= E_acc)
+	if (X >= 0. && T <= E_acc) {
+	    /* X is infinite only when 1 + alpha zeta/sgamma has rounded to
+	       1, i.e. gamma is beyond about 1e32.  The law's relative
+	       spread, (1 - alpha)/sqrt(gamma), is then below the precision
+	       of a double, and its mean V0 alpha h^(alpha-1) is the variate
+	       (the formula below would give 0). */
+	    if (X == R_PosInf)
+		return V0 * alpha * pow(h, alpha - 1.);
 	    return exp((1. / alpha) * log(V0) - log(X) * b);
+	}
     }
 }
 
@@ -263,12 +277,15 @@ void retstable_DR(double *out, const double *V0, double h, double alpha,
     double Ia = 1. - alpha, b = Ia / alpha, ha = pow(h, alpha);
     for (int i = 0; i < n; i++) {
 	double v = V0[i];
-	if (ISNAN(v) || v == 0.)	/* NaN, or the point mass at 0 */
+	if (ISNAN(v))
 	    out[i] = v;
-	else if (h == 0.)		/* the untilted law */
+	else if (v == 0.)		/* the point mass at 0 */
+	    out[i] = 0.;
+	else if (ha * v == 0.)		/* h = 0 (or h^alpha V0 underflows):
+					   the untilted law */
 	    out[i] = pow(v, 1. / alpha) * rstable0(alpha);
 	else
-	    out[i] = retstable_DR1(v, ha, alpha, Ia, b);
+	    out[i] = retstable_DR1(v, h, ha, alpha, Ia, b);
     }
     PutRNGstate();
 }

@@ -312,8 +312,6 @@ test_that("SR gives 0 for V0 = 0 and NaN for NaN V0 after one candidate each", {
 })
 
 test_that("DR at a huge V0 h^alpha stays near the mean", {
-  skip(paste("retstable_DR: once 1 + alpha zeta / sqrt(gamma) rounds to 1,",
-             "z and a3 are infinite, X = Inf is accepted and the result is 0"))
   # the relative spread sqrt((1 - alpha) / (alpha V0 h^alpha)) is far below
   # 1e-6 here, so every variate lies within 1e-6 of the mean V0 alpha h^(alpha-1)
   for (V0 in c(1e20, 1e31, 1e33, 1e40)) {
@@ -321,6 +319,16 @@ test_that("DR at a huge V0 h^alpha stays near the mean", {
     x <- rets(rep(V0, 5), 1, 0.5, "DR")
     expect_lt(max(abs(x / (V0 * 0.5) - 1)), 1e-6, label = sprintf("V0 %g", V0))
   }
+  set.seed(19)
+  expect_equal(rets(1, 1e300, 0.5, "DR"), 0.5 * 1e-150)
+})
+
+test_that("DR treats a V0 h^alpha that underflows to 0 as the untilted law", {
+  # h^alpha V0 = 0 in double precision although both are positive
+  V0 <- 1e-300; h <- 1e-300; alpha <- 0.9
+  got <- with_seed(21, rets(c(V0, 2), h, alpha, "DR"))
+  want <- with_seed(21, c(rets(V0, 0, alpha, "DR"), rets(2, h, alpha, "DR")))
+  expect_identical(got, want)
 })
 
 ## ------------------------------------------------------------------
@@ -351,11 +359,15 @@ test_that("DR refuses arguments for which no trial could be accepted", {
     list(V0 = -Inf, h = 0, alpha = 0.5,
          msg = "retstable_DR(): 'V0' must be finite and >= 0 (element 1 is -inf)"),
     list(V0 = c(3, -1e-300, -5), h = 1, alpha = 0.5,
-         msg = "retstable_DR(): 'V0' must be finite and >= 0 (element 2 is -1e-300)")
+         msg = "retstable_DR(): 'V0' must be finite and >= 0 (element 2 is -1e-300)"),
+    list(V0 = c(1, 1e300), h = 1e300, alpha = 0.5,
+         msg = paste("retstable_DR(): V0 * h^alpha must be finite",
+                     "(element 2: V0 = 1e+300, h = 1e+300)"))
   )
   for (p in cases) expect_error_no_draw(rets(p$V0, p$h, p$alpha, "DR"), p$msg)
   # the limits themselves are accepted
   expect_identical(rets(c(0, -0), 0, 0.5, "DR"), c(0, 0))
+  expect_identical(1 / rets(-0, 1, 0.5, "DR"), Inf)  # +0, as "SR" gives
   expect_true(all(rets(c(0, 1e-300, 1e300), 1, 1e-3, "DR") >= 0))
 })
 
