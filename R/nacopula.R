@@ -104,7 +104,8 @@ rnacopula <- function(n, family = c("Clayton", "Gumbel", "Frank", "Joe"),
                       theta0, theta1, d, d0 = 0)
 {
     family <- match.arg(family)
-    if (missing(n) || !(nac_is_whole(n) && length(n) == 1L && n >= 0))
+    if (missing(n) || !(nac_is_whole(n) && length(n) == 1L && n >= 0 &&
+                        n <= .Machine$integer.max))
         nac_stop("rnacopula(): 'n' must be a non-negative whole number")
     if (missing(theta0) || !nac_is_number(theta0) ||
         !nac_theta_ok(theta0, family))

@@ -166,6 +166,8 @@ test_that("invalid arguments are refused with clear messages", {
              "rnacopula(): 'n' must be a non-negative whole number"),
         list(quote(rnacopula(2.5, "Clayton", 1, 2, 2)),
              "rnacopula(): 'n' must be a non-negative whole number"),
+        list(quote(rnacopula(2^31, "Clayton", 1, 2, 2)),
+             "rnacopula(): 'n' must be a non-negative whole number"),
         list(quote(rnacopula(c(1, 2), "Clayton", 1, 2, 2)),
              "rnacopula(): 'n' must be a non-negative whole number"),
         list(quote(rnacopula(10, "Clayton", 0, 2, 2)),
