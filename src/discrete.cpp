@@ -25,18 +25,25 @@
 #include <R_ext/Utils.h>
 #include <cmath>
 
-double rLog(double p, double Ip)
+static inline void rLog_check(double p, double Ip)
 {
     if (p <= 0. || p > 1.)
 	Rf_error("rLog(): p must be inside (0,1)");
     if (Ip <= 0. || Ip >= 1.)
 	Rf_error("rLog(): Ip must be inside (0,1)");
+}
+
+/* One variate after the checks.  L is log1p(-p) when have_L, and is
+   computed here (only on the small-p path) otherwise. */
+static inline double rLog_draw(double p, double Ip, double L, bool have_L)
+{
     double U = unif_rand();
     if (U > p)
 	return 1.;
     double q, r;
     if (p <= 0.5) {
-	double L = log1p(-p);
+	if (!have_L)
+	    L = log1p(-p);
 	double V = unif_rand();
 	q = -expm1(V * L);
 	r = log(q);
@@ -54,6 +61,12 @@ double rLog(double p, double Ip)
 	return 2.;
 }
 
+double rLog(double p, double Ip)
+{
+    rLog_check(p, Ip);
+    return rLog_draw(p, Ip, 0., false);
+}
+
 SEXP rLog_vec_c(SEXP n, SEXP p, SEXP Ip)
 {
     int nn = Rf_asInteger(n);
@@ -62,8 +75,14 @@ SEXP rLog_vec_c(SEXP n, SEXP p, SEXP Ip)
     SEXP r = Rf_protect(Rf_allocVector(REALSXP, nn));
     double *pr = REAL(r);
     GetRNGstate();
-    for (int i = 0; i < nn; i++)
-	pr[i] = rLog(pp, Ipp);
+    if (nn > 0) {
+	/* p and Ip are the same for every variate: check them, and form
+	   log1p(-p), once */
+	rLog_check(pp, Ipp);
+	double L = log1p(-pp);
+	for (int i = 0; i < nn; i++)
+	    pr[i] = rLog_draw(pp, Ipp, L, true);
+    }
     PutRNGstate();
     Rf_unprotect(1);
     return r;

@@ -28,7 +28,9 @@
 #include "velmora.h"
 #include <cmath>
 
-double sinc_KV(double x)
+/* The series, inlined into every caller in this file: calls to the
+   exported sinc_KV() go through the symbol table and are not inlined. */
+static inline double sinc_series(double x)
 {
     double ax = fabs(x);
     if (!(ax < 0.006))
@@ -41,20 +43,25 @@ double sinc_KV(double x)
     return 1. - (t / 6.) * (1. - t / 20.);
 }
 
+double sinc_KV(double x)
+{
+    return sinc_series(x);
+}
+
 double A_(double x, double alpha)
 {
     double b = 1. - alpha;
-    double f1 = pow(sinc_KV(b * x) * b, b);
-    double f2 = pow(sinc_KV(alpha * x) * alpha, alpha);
-    return (f1 * f2) / sinc_KV(x);
+    double f1 = pow(sinc_series(b * x) * b, b);
+    double f2 = pow(sinc_series(alpha * x) * alpha, alpha);
+    return (f1 * f2) / sinc_series(x);
 }
 
 double BdB0(double x, double alpha)
 {
     double b = 1. - alpha;
-    double g1 = pow(sinc_KV(alpha * x), alpha);
-    double g2 = pow(sinc_KV(b * x), b);
-    return sinc_KV(x) / (g1 * g2);
+    double g1 = pow(sinc_series(alpha * x), alpha);
+    double g2 = pow(sinc_series(b * x), b);
+    return sinc_series(x) / (g1 * g2);
 }
 
 SEXP sinc_c(SEXP x)
@@ -65,7 +72,7 @@ SEXP sinc_c(SEXP x)
     const double *px = REAL(xr);
     double *pr = REAL(r);
     for (int i = 0; i < n; i++)
-	pr[i] = sinc_KV(px[i]);
+	pr[i] = sinc_series(px[i]);
     Rf_unprotect(1);
     return r;
 }
@@ -84,9 +91,9 @@ SEXP A__c(SEXP x, SEXP alpha, SEXP I_alpha)
     double *pr = REAL(r);
     for (int i = 0; i < n; i++) {
 	double y = px[i];
-	double f1 = pow(sinc_KV(y * c) * c, c);
-	double f2 = pow(sinc_KV(y * a) * a, a);
-	pr[i] = (f1 * f2) / sinc_KV(y);
+	double f1 = pow(sinc_series(y * c) * c, c);
+	double f2 = pow(sinc_series(y * a) * a, a);
+	pr[i] = (f1 * f2) / sinc_series(y);
     }
     Rf_unprotect(1);
     return r;
