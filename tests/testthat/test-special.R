@@ -26,7 +26,7 @@ A_ref <- function(x, alpha, b = 1 - alpha) {
 
 test_that("sinc_c is exactly 1 at +0 and -0 and takes the short series below 0.0002", {
   expect_identical(vcall("sinc_c", c(0, -0)), c(1, 1))
-  expect_identical(vcall("sinc_c", 1e-5), 0.9999999999833333)
+  expect_identical(vcall("sinc_c", 1e-5), 0x1.ffffffffdb598p-1)  # 0.9999999999833333
   expect_identical(vcall("sinc_c", 1e-5), sinc_one(1e-5))
   # the short series differs from sin(x)/x here, so the branch is visible
   expect_false(sinc_one(1e-5) == sinc_sin(1e-5))
