@@ -8,3 +8,32 @@ with_seed <- function(seed, expr) {
   value <- expr
   list(value = value, next_uniform = runif(1))
 }
+
+# The error message of expr, or NULL when it raises none.
+error_message <- function(expr) {
+  tryCatch({ expr; NULL }, error = conditionMessage)
+}
+
+# Removes .Random.seed from the global environment (so that a call that
+# loads and stores the state shows by creating it again) and returns a
+# function that puts the previous state back (and removes any new one).
+drop_seed <- function() {
+  had <- exists(".Random.seed", globalenv(), inherits = FALSE)
+  old <- if (had) get(".Random.seed", globalenv())
+  if (had) rm(".Random.seed", envir = globalenv())
+  function() {
+    if (had) {
+      assign(".Random.seed", old, envir = globalenv())
+    } else if (exists(".Random.seed", globalenv(), inherits = FALSE)) {
+      rm(".Random.seed", envir = globalenv())
+    }
+  }
+}
+
+# Upper-tail p-value of Pearson's chi-square statistic for the counts
+# observed in cells with probabilities probs (summing to 1).
+chisq_pvalue <- function(observed, probs) {
+  expected <- sum(observed) * probs
+  pchisq(sum((observed - expected)^2 / expected), length(probs) - 1,
+         lower.tail = FALSE)
+}

@@ -6,29 +6,8 @@
 # has the pgf ((1 - (1 - p1 z)^alpha) / p0)^V0, p_k = 1 - exp(-theta_k).
 
 # R-level replica of the sampler for V0 <= approx (the Joe variates then
-# come from Sibuya sums), drawing the same uniforms in the same order.
-sibuya_from_uniform <- function(alpha, gamma_1_a) {
-  U <- runif(1)
-  if (U <= alpha) return(1)
-  X <- ((1 - U) * gamma_1_a)^(-1 / alpha)
-  F <- floor(X)
-  if (X > 2^52) return(F)
-  if (1 - U < 1 / (beta(F, 1 - alpha) * F)) ceiling(X) else F
-}
-log_from_uniforms <- function(p, Ip) {
-  U <- runif(1)
-  if (U > p) return(1)
-  V <- runif(1)
-  if (p <= 0.5) {
-    q <- -expm1(V * log1p(-p))
-    r <- log(q)
-  } else {
-    t <- Ip^V
-    q <- 1.0 - t
-    r <- log1p(-t)
-  }
-  if (U < q * q) floor(log(U) / r + 1.0) else if (U > q) 1 else 2
-}
+# come from Sibuya sums), drawing the same uniforms in the same order
+# (sibuya_from_uniform() and log_from_uniforms() are in helper-reference.R).
 frank_from_uniforms <- function(V0, theta0, theta1, rej) {
   p0 <- -expm1(-theta0)
   p1 <- -expm1(-theta1)
@@ -53,11 +32,6 @@ frank_from_uniforms <- function(V0, theta0, theta1, rej) {
     s <- s + X
   }
   s
-}
-
-uniform_after <- function(seed, k) {
-  set.seed(seed)
-  runif(k + 1)[k + 1]
 }
 
 frank <- function(V0, theta0, theta1, rej, approx = 10000L)

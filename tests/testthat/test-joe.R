@@ -2,12 +2,6 @@
 # V0 Sibuya(alpha) variates for V0 <= approx, and V0^(1/alpha) S with S
 # positive stable of index alpha above approx.
 
-# The position of the uniform stream after k uniforms from the seed.
-uniform_after <- function(seed, k) {
-  set.seed(seed)
-  runif(k + 1)[k + 1]
-}
-
 test_that("the sum method has the pgf (1 - (1 - z)^alpha)^V0", {
   alpha <- 0.4
   for (case in list(list(V0 = 1, seed = 51), list(V0 = 4, seed = 52))) {

@@ -2,33 +2,6 @@
 # caller: P(X = k) = -p^k / (k log(1 - p)), k = 1, 2, ...  Kemp's method
 # LK, with q from log1p(-p) for p <= 1/2 and from Ip above.
 
-# One logarithmic variate from R-level uniforms, step for step as the
-# sampler computes it.  isTRUE() gives the branch a NaN comparison takes.
-log_from_uniforms <- function(p, Ip) {
-  U <- runif(1)
-  if (isTRUE(U > p)) return(1)
-  if (isTRUE(p <= 0.5)) {
-    L <- log1p(-p)
-    V <- runif(1)
-    q <- -expm1(V * L)
-    r <- log(q)
-  } else {
-    V <- runif(1)
-    t <- Ip^V
-    q <- 1.0 - t
-    r <- log1p(-t)
-  }
-  if (isTRUE(U < q * q)) floor(log(U) / r + 1.0)
-  else if (isTRUE(U > q)) 1
-  else 2
-}
-
-chisq_pvalue <- function(observed, probs) {
-  expected <- sum(observed) * probs
-  pchisq(sum((observed - expected)^2 / expected), length(probs) - 1,
-         lower.tail = FALSE)
-}
-
 test_that("rLog_vec_c follows the logarithmic law on both methods", {
   cases <- list(list(p = 0.2, seed = 31), list(p = 0.5, seed = 32),
                 list(p = 0.7, seed = 33), list(p = 0.97, seed = 34))

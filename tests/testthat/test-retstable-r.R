@@ -1,9 +1,5 @@
 ## retstable(): argument checks, and the dispatch onto retstable_c.
 
-err_msg <- function(expr) {
-  tryCatch({ expr; NA_character_ }, error = conditionMessage)
-}
-
 test_that("retstable() stops on each bad argument with a message naming it", {
   V0_type <- "'V0' must be a numeric vector without NA"
   V0_dom <- "'V0' must be a numeric vector of finite values >= 0"
@@ -40,7 +36,7 @@ test_that("retstable() stops on each bad argument with a message naming it", {
     list(quote(retstable(1, 0.5, method = 1)), method_msg)
   )
   for (cs in cases) {
-    expect_identical(err_msg(eval(cs[[1]])), cs[[2]],
+    expect_identical(error_message(eval(cs[[1]])), cs[[2]],
                      label = deparse(cs[[1]]))
   }
   ## the error is reported in the call of retstable()

@@ -6,37 +6,18 @@
 
 rets <- function(V0, h, alpha, method) vcall("retstable_c", V0, h, alpha, method)
 
-## R versions of the scalar pieces with the native order of operations, so
-## that seeded results can be compared bit for bit.  runif(1) and rexp(1)
-## draw exactly unif_rand() and exp_rand().
-sinc_r <- function(x) {
-  ax <- abs(x)
-  if (!(ax < 0.006)) return(sin(x) / x)
-  if (x == 0) return(1)
-  t <- x * x
-  if (ax < 0.0002) 1 - t / 6 else 1 - (t / 6) * (1 - t / 20)
-}
-A_r <- function(x, alpha) {
-  b <- 1 - alpha
-  ((sinc_r(b * x) * b)^b * (sinc_r(alpha * x) * alpha)^alpha) / sinc_r(x)
-}
-BdB0_r <- function(x, alpha) {
-  b <- 1 - alpha
-  sinc_r(x) / (sinc_r(alpha * x)^alpha * sinc_r(b * x)^b)
-}
-rstable0_r <- function(alpha) {
-  U <- runif(1)
-  E <- rexp(1)
-  while (E == 0) E <- rexp(1)
-  (A_r(3.141592653589793 * U, alpha) / E^(1 - alpha))^(1 / alpha)
-}
+## R versions of the two methods with the native order of operations, so
+## that seeded results can be compared bit for bit (the scalar pieces,
+## rstable0_ref(), zolotarev_A_ref() and BdB0_ref(), are in
+## helper-reference.R).
+
 # Sum of m accepted candidates c * S, each accepted when U <= exp(-h x).
 sr_r <- function(V0, h, alpha, m) {
   cc <- (V0 / m)^(1 / alpha)
   s <- 0
   for (j in seq_len(m)) {
     repeat {
-      x <- rstable0_r(alpha) * cc
+      x <- rstable0_ref(alpha) * cc
       if (!(runif(1) > exp(-h * x))) break
     }
     s <- s + x
@@ -72,7 +53,7 @@ dr_r <- function(V0, h, alpha) {
       angle <- if (U < w3 / (w2 + w3)) W1 * pi else (1 - W1 * W1) * pi
     }
     W <- runif(1)
-    zeta <- sqrt(BdB0_r(angle, alpha))
+    zeta <- sqrt(BdB0_ref(angle, alpha))
     z <- 1 / (1 - (alpha * zeta / sg + 1)^(-1 / alpha))
     g <- 0
     if (angle >= 0 && gamma >= 1) g <- xi * exp(-gamma * angle * angle * 0.5)
@@ -82,7 +63,7 @@ dr_r <- function(V0, h, alpha) {
                   (2.2533141373155 * sg / zeta + z))
     Wrho <- rho * W
     if (!(angle < pi && Wrho <= 1)) next
-    a <- A_r(angle, alpha)^(1 / Ia)
+    a <- zolotarev_A_ref(angle, alpha)^(1 / Ia)
     m <- V0h * (b / a)^alpha
     delta <- sqrt(m * alpha / a)
     a3 <- z / a
@@ -108,11 +89,6 @@ dr_r <- function(V0, h, alpha) {
   }
 }
 
-# The error message of expr, or NULL when it raises none.
-error_message <- function(expr) {
-  tryCatch({ expr; NULL }, error = conditionMessage)
-}
-
 # Checks that an error with exactly this message leaves .Random.seed as it
 # was (so nothing was drawn and the state was not stored).
 expect_error_no_draw <- function(expr, message) {
@@ -120,13 +96,6 @@ expect_error_no_draw <- function(expr, message) {
   before <- .Random.seed
   expect_identical(error_message(expr), message)
   expect_identical(.Random.seed, before)
-}
-
-# Removes the generator state, so that a call that loads and stores it
-# shows by creating it again.
-drop_seed <- function() {
-  if (exists(".Random.seed", envir = globalenv(), inherits = FALSE))
-    rm(".Random.seed", envir = globalenv())
 }
 
 ## ------------------------------------------------------------------
@@ -206,7 +175,7 @@ test_that("SR with h = 0 is V0^(1/alpha) times rstable0, then one test uniform",
   for (alpha in c(0.3, 0.5, 0.95)) {
     got <- with_seed(5, rets(V0, 0, alpha, "SR"))
     want <- with_seed(5, vapply(V0, function(v) {
-      s <- v^(1 / alpha) * rstable0_r(alpha)
+      s <- v^(1 / alpha) * rstable0_ref(alpha)
       runif(1)
       s
     }, 0))
@@ -218,7 +187,7 @@ test_that("DR with h = 0 is V0^(1/alpha) times rstable0, with no test uniform", 
   V0 <- c(0.5, 2, 7)
   for (alpha in c(0.3, 0.5, 0.95)) {
     got <- with_seed(6, rets(V0, 0, alpha, "DR"))
-    want <- with_seed(6, vapply(V0, function(v) v^(1 / alpha) * rstable0_r(alpha), 0))
+    want <- with_seed(6, vapply(V0, function(v) v^(1 / alpha) * rstable0_ref(alpha), 0))
     expect_identical(got, want)
   }
 })

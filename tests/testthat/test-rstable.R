@@ -1,48 +1,14 @@
 # rstable_c(n, alpha): n positive stable variates by Kanter's representation,
 # times the normalising factor cos(pi/2 alpha)^(-1/alpha).
 
-rs_sinc <- function(x) {
-  ax <- abs(x)
-  if (!isTRUE(ax < 0.006)) return(sin(x) / x)
-  if (x == 0) return(1)
-  t <- x * x
-  if (ax < 0.0002) 1 - t / 6 else 1 - (t / 6) * (1 - t / 20)
-}
-rs_A <- function(x, alpha) {
-  b <- 1 - alpha
-  f1 <- (rs_sinc(b * x) * b)^b
-  f2 <- (rs_sinc(alpha * x) * alpha)^alpha
-  (f1 * f2) / rs_sinc(x)
-}
 rs_factor <- function(alpha) cos(1.5707963267948966 * alpha)^(-1 / alpha)
 
 # The n variates drawn in R from the current stream: per element one
-# uniform, then one exponential (drawn again while it is 0).
+# uniform, then one exponential (drawn again while it is 0), times the
+# normalising factor.
 rstable_ref <- function(n, alpha) {
   f <- rs_factor(alpha)
-  vapply(seq_len(n), function(i) {
-    U <- runif(1)
-    E <- rexp(1)
-    while (E == 0) E <- rexp(1)
-    a <- rs_A(3.141592653589793 * U, alpha)
-    b <- E^(1 - alpha)
-    (a / b)^(1 / alpha) * f
-  }, 0)
-}
-
-# Removes .Random.seed from the global environment and returns a function
-# that puts the previous state back (and removes any new one).
-drop_seed <- function() {
-  had <- exists(".Random.seed", globalenv(), inherits = FALSE)
-  old <- if (had) get(".Random.seed", globalenv())
-  if (had) rm(".Random.seed", envir = globalenv())
-  function() {
-    if (had) {
-      assign(".Random.seed", old, envir = globalenv())
-    } else if (exists(".Random.seed", globalenv(), inherits = FALSE)) {
-      rm(".Random.seed", envir = globalenv())
-    }
-  }
+  vapply(seq_len(n), function(i) rstable0_ref(alpha) * f, 0)
 }
 
 test_that("rstable_c reproduces the R-level draws of the same seed bit for bit", {

@@ -2,25 +2,7 @@
 # P(X > k) = 1 / (k B(k, 1 - alpha)), drawn by inversion with one uniform
 # per variate.
 
-# One Sibuya variate from one R-level uniform, step for step as the
-# sampler computes it (R's gamma() and beta() are the same functions).
-sibuya_from_uniform <- function(alpha, gamma_1_a) {
-  U <- runif(1)
-  if (U <= alpha) return(1)
-  X <- ((1 - U) * gamma_1_a)^(-1 / alpha)
-  F <- floor(X)
-  if (X > 2^52) return(F)
-  S <- 1 / (beta(F, 1 - alpha) * F)
-  if (1 - U < S) ceiling(X) else F
-}
-
 sibuya_survival <- function(k, alpha) 1 / (k * beta(k, 1 - alpha))
-
-chisq_pvalue <- function(observed, probs) {
-  expected <- sum(observed) * probs
-  pchisq(sum((observed - expected)^2 / expected), length(probs) - 1,
-         lower.tail = FALSE)
-}
 
 test_that("rSibuya_vec_c follows the Sibuya law", {
   # cells {1}, ..., {5}, (5, 10], (10, 30], (30, 100], (100, 1000], > 1000

@@ -2,26 +2,12 @@
 # same arithmetic written out in R (R's sin, `/`, `*` and `^` for exponents
 # other than 2 are the C library's operations, so the bits must agree).
 
-sinc_sin <- function(x) sin(x) / x
-sinc_one <- function(x) { t <- x * x; 1 - t / 6 }
-sinc_two <- function(x) { t <- x * x; 1 - (t / 6) * (1 - t / 20) }
+# sinc_sin(), sinc_one(), sinc_two(), sinc_ref() and zolotarev_A_ref() are
+# in helper-reference.R.
 
-# Scalar sinc with the branches of the series, as R code.
-sinc_ref <- function(x) {
-  ax <- abs(x)
-  if (!isTRUE(ax < 0.006)) return(sin(x) / x)
-  if (x == 0) return(1)
-  if (ax < 0.0002) sinc_one(x) else sinc_two(x)
-}
-
-# A_(x, alpha) with 1 - alpha given as b, in the order of operations of
-# the native code.
+# A_(x, alpha) with 1 - alpha given as b, elementwise over x.
 A_ref <- function(x, alpha, b = 1 - alpha) {
-  vapply(x, function(y) {
-    f1 <- (sinc_ref(y * b) * b)^b
-    f2 <- (sinc_ref(y * alpha) * alpha)^alpha
-    (f1 * f2) / sinc_ref(y)
-  }, 0)
+  vapply(x, zolotarev_A_ref, 0, alpha = alpha, b = b)
 }
 
 test_that("sinc_c is exactly 1 at +0 and -0 and takes the short series below 0.0002", {
