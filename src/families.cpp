@@ -106,7 +106,7 @@ double rF01Frank(double V0, double theta0, double theta1, double p0,
     /* sum of V0 logarithmic(p1) variates, each accepted by a beta test */
     double Ip = exp(-theta1);
     if (V0 >= 2147483648.0)
-	Rf_error("rF01Frank(): V0 = %g is too large for the logarithmic "
+	Rf_error("rF01Frank(): V0 = %.15g is too large for the logarithmic "
 		 "sum method (at most 2147483647 terms)", V0);
     int m = dbl_to_int(V0);
     if (m <= 0 || ISNAN(V0))

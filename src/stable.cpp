@@ -31,6 +31,7 @@
 #include "velmora.h"
 #include <R_ext/Utils.h>
 #include <cmath>
+#include <cfloat>
 #include <cstring>
 
 #ifdef ENABLE_NLS
@@ -113,7 +114,7 @@ void retstable_SR(double *out, const double *V0, double h, double alpha,
     for (int i = 0; i < n; i++) {
 	double k = round(ha * V0[i]);
 	if (k >= 2147483648.0 || k < -2147483648.0)
-	    Rf_error("retstable_SR(): V0 * h^alpha = %g is too large for "
+	    Rf_error("retstable_SR(): V0 * h^alpha = %.15g is too large for "
 		     "method \"SR\"; use method \"DR\"", ha * V0[i]);
     }
     GetRNGstate();
@@ -149,6 +150,9 @@ static void retstable_DR_check(const double *V0, double h, double alpha,
 {
     if (!(alpha > 0. && alpha <= 1.))
 	Rf_error("retstable_DR(): 'alpha' must be in (0, 1]");
+    if (!(1. / alpha < R_PosInf))
+	Rf_error("retstable_DR(): 'alpha' = %g is too small: 1/alpha must "
+		 "be finite", alpha);
     if (!(h >= 0. && h < R_PosInf))
 	Rf_error("retstable_DR(): 'h' must be finite and >= 0");
     double ha = pow(h, alpha);
@@ -161,6 +165,13 @@ static void retstable_DR_check(const double *V0, double h, double alpha,
 	    Rf_error("retstable_DR(): V0 * h^alpha must be finite "
 		     "(element %d: V0 = %g, h = %g)", i + 1, V0[i], h);
     }
+}
+
+/* The mean V0 alpha h^(alpha-1) of the tilted law.  Its relative spread is
+   (1 - alpha)/sqrt(gamma), gamma = alpha (1 - alpha) V0 h^alpha. */
+static double retstable_mean(double V0, double h, double alpha)
+{
+    return V0 * alpha * pow(h, alpha - 1.);
 }
 
 /* One variate for V0 > 0, h > 0, 0 < alpha < 1 and 0 < V0 h^alpha < Inf;
@@ -226,6 +237,11 @@ static double retstable_DR1(double V0, double h, double ha, double alpha,
 	/* second stage: a candidate X from the three-piece proposal */
 	double a = pow(A_(angle, alpha), 1. / Ia);
 	double m = V0h * pow(b / a, alpha);
+	/* m overflows for every angle when V0 h^alpha is near the largest
+	   double: no trial could be accepted.  The law is then a point to
+	   double precision. */
+	if (m == R_PosInf && Ia < sgamma * DBL_EPSILON)
+	    return retstable_mean(V0, h, alpha);
 	double delta = sqrt(m * alpha / a);
 	double a3 = z / a;
 	double a1 = c1 * delta;
@@ -253,13 +269,13 @@ static double retstable_DR1(double V0, double h, double ha, double alpha,
 	else if (X > m + delta)
 	    T = T - E;
 	if (X >= 0. && T <= E_acc) {
-	    /* X is infinite only when 1 + alpha zeta/sgamma has rounded to
-	       1, i.e. gamma is beyond about 1e32.  The law's relative
-	       spread, (1 - alpha)/sqrt(gamma), is then below the precision
-	       of a double, and its mean V0 alpha h^(alpha-1) is the variate
-	       (the formula below would give 0). */
-	    if (X == R_PosInf)
-		return V0 * alpha * pow(h, alpha - 1.);
+	    /* X is infinite when 1 + alpha zeta/sgamma has rounded to 1:
+	       gamma beyond about 1e32, where the law is concentrated at its
+	       mean (the formula below would give 0), or alpha below about
+	       1e-16.  The mean is returned while the law's relative spread
+	       is below 1; otherwise the formula's 0 stands. */
+	    if (X == R_PosInf && Ia < sgamma)
+		return retstable_mean(V0, h, alpha);
 	    return exp((1. / alpha) * log(V0) - log(X) * b);
 	}
     }

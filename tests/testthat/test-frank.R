@@ -178,7 +178,7 @@ test_that("approx is read as an integer and handed to the Joe sampler", {
 })
 
 test_that("V0 too large for the logarithmic sum method is an error", {
-  for (case in list(list(V0 = 2^31, shown = "2.14748e+09"), list(V0 = Inf, shown = "inf"),
+  for (case in list(list(V0 = 2^31, shown = "2147483648"), list(V0 = Inf, shown = "inf"),
                     list(V0 = 1e300, shown = "1e+300"))) {
     set.seed(72)
     before <- .Random.seed

@@ -290,6 +290,20 @@ test_that("DR at a huge V0 h^alpha stays near the mean", {
   }
   set.seed(19)
   expect_equal(rets(1, 1e300, 0.5, "DR"), 0.5 * 1e-150)
+  # near the largest double, where every trial's mode m overflows
+  V0 <- c(9e307, 1.7e308)
+  set.seed(19)
+  expect_equal(rets(V0, 1, 0.5, "DR"), V0 * 0.5)
+  # gamma = 1e12 with alpha = 1e-12: concentrated to 1e-6 about the mean
+  set.seed(19)
+  expect_equal(rets(rep(1e24, 3), 1, 1e-12, "DR"), rep(1e12, 3), tolerance = 1e-5)
+})
+
+test_that("DR keeps the formula's 0 when alpha is tiny and the law is not concentrated", {
+  # alpha = 1e-100: the law is close to Gamma(V0 alpha, h), which is 0 in
+  # double precision with probability 1 - 1e-97
+  set.seed(19)
+  expect_identical(rets(c(0.5, 2), 1, 1e-100, "DR"), c(0, 0))
 })
 
 test_that("DR treats a V0 h^alpha that underflows to 0 as the untilted law", {
@@ -331,7 +345,10 @@ test_that("DR refuses arguments for which no trial could be accepted", {
          msg = "retstable_DR(): 'V0' must be finite and >= 0 (element 2 is -1e-300)"),
     list(V0 = c(1, 1e300), h = 1e300, alpha = 0.5,
          msg = paste("retstable_DR(): V0 * h^alpha must be finite",
-                     "(element 2: V0 = 1e+300, h = 1e+300)"))
+                     "(element 2: V0 = 1e+300, h = 1e+300)")),
+    list(V0 = 1, h = 1, alpha = 5e-324,
+         msg = paste("retstable_DR(): 'alpha' = 4.94066e-324 is too small:",
+                     "1/alpha must be finite"))
   )
   for (p in cases) expect_error_no_draw(rets(p$V0, p$h, p$alpha, "DR"), p$msg)
   # the limits themselves are accepted
@@ -344,10 +361,10 @@ test_that("SR refuses a summand count beyond the int range before drawing", {
   msg <- function(p) sprintf(paste0("retstable_SR(): V0 * h^alpha = %s is too ",
                                     "large for method \"SR\"; use method \"DR\""), p)
   cases <- list(
-    list(V0 = 3e9, h = 1, alpha = 0.5, msg = msg("3e+09")),
-    list(V0 = c(1, 2, 3e9), h = 1, alpha = 0.5, msg = msg("3e+09")),
-    list(V0 = 2147483647.5, h = 1, alpha = 0.5, msg = msg("2.14748e+09")),
-    list(V0 = -3e9, h = 1, alpha = 0.5, msg = msg("-3e+09")),
+    list(V0 = 3e9, h = 1, alpha = 0.5, msg = msg("3000000000")),
+    list(V0 = c(1, 2, 3e9), h = 1, alpha = 0.5, msg = msg("3000000000")),
+    list(V0 = 2147483647.5, h = 1, alpha = 0.5, msg = msg("2147483647.5")),
+    list(V0 = -3e9, h = 1, alpha = 0.5, msg = msg("-3000000000")),
     list(V0 = Inf, h = 1, alpha = 0.5, msg = msg("inf")),
     list(V0 = c(NaN, 1), h = Inf, alpha = 0.5, msg = msg("inf")),
     list(V0 = 1, h = 1e30, alpha = 0.5, msg = msg("1e+15"))
