@@ -23,6 +23,11 @@ rF01Frank <- function(V0, theta0, theta1, rej = 1, approx = 10000) {
   theta1 <- check_number(theta1, "theta1", theta0,
                          what = "in [theta0, Inf)")
   rej <- check_number(rej, "rej", what = "in [-Inf, Inf]", finite = FALSE)
+  ## the logarithmic sum method draws from exp(-theta1), which underflows
+  ## to 0 beyond about 745; only rej = -Inf keeps every element off it
+  if (!(exp(-theta1) > 0) && rej > -Inf)
+    check_fail(paste("'theta1' must be at most about 745, so that",
+                     "exp(-theta1) > 0, unless rej = -Inf"), sys.call())
   approx <- as.integer(check_whole(approx, "approx", 0))
   .Call("rF01Frank_vec_c", V0, theta0, theta1, rej, approx,
         PACKAGE = "velmora")

@@ -115,6 +115,9 @@ rnacopula <- function(n, family = c("Clayton", "Gumbel", "Frank", "Joe"),
         anyNA(theta1) || !all(is.finite(theta1)))
         nac_stop("rnacopula(): 'theta1' must be a non-empty vector of ",
                  "finite numbers")
+    if (family == "Frank" && !(exp(-max(theta1)) > 0))
+        nac_stop("rnacopula(): 'theta0' and 'theta1' must be at most about ",
+                 "745 for the Frank family, so that exp(-theta) > 0")
     if (!all(theta1 >= theta0))
         nac_stop("rnacopula(): every 'theta1' must be >= 'theta0' ",
                  "(the children must be at least as dependent as the root)")

@@ -25,21 +25,25 @@ retstable <- function(V0, alpha, h = 1, method = c("auto", "DR", "SR")) {
   method <- tryCatch(match.arg(method), error = function(e)
     check_fail("'method' must be one of \"auto\", \"DR\", \"SR\"", call))
 
-  draw <- function(V0, method)
-    .Call("retstable_c", V0, h, alpha, method, PACKAGE = "velmora")
-  if (method != "auto")
-    return(draw(V0, method))
+  ## every element's V0 * h^alpha must be finite: "DR" refuses an infinite
+  ## one and "SR" one beyond the int range, and for "auto" such a refusal
+  ## could come after the "SR" elements had been drawn
+  if (!all(is.finite(h^alpha * V0)))
+    check_fail("'V0 * h^alpha' must be finite for every element of 'V0'",
+               call)
 
   ## "auto": SR for the elements below the crossover, then DR for the
   ## others, each in index order in one call; a single call when all
-  ## elements fall on one side (an empty V0 goes to SR)
-  sr <- h^alpha * V0 < retstable_crossover
-  if (all(sr))
-    return(draw(V0, "SR"))
-  if (!any(sr))
-    return(draw(V0, "DR"))
+  ## elements fall on one side (an empty V0 goes to SR).  The .Call()s
+  ## stand in this function's body, so that native errors name its call.
+  if (method == "auto") {
+    sr <- h^alpha * V0 < retstable_crossover
+    if (all(sr)) method <- "SR" else if (!any(sr)) method <- "DR"
+  }
+  if (method != "auto")
+    return(.Call("retstable_c", V0, h, alpha, method, PACKAGE = "velmora"))
   out <- numeric(length(V0))
-  out[sr] <- draw(V0[sr], "SR")
-  out[!sr] <- draw(V0[!sr], "DR")
+  out[sr] <- .Call("retstable_c", V0[sr], h, alpha, "SR", PACKAGE = "velmora")
+  out[!sr] <- .Call("retstable_c", V0[!sr], h, alpha, "DR", PACKAGE = "velmora")
   out
 }

@@ -53,9 +53,9 @@ rF01Frank(V0, theta0, theta1, rej = 1, approx = 10000)
   \code{approx} and then returns numbers that need not be whole.
 
   The logarithmic sum needs \eqn{e^{-\theta_1} > 0}{exp(-theta1) > 0} in
-  double precision, so for \eqn{\theta_1}{theta1} above about 745 an element
-  that takes it stops with an error from the logarithmic sampler; it also
-  accepts at most \eqn{2^{31} - 1}{2^31 - 1} terms.
+  double precision, so \code{rF01Frank} refuses \eqn{\theta_1}{theta1}
+  above about 745 unless \code{rej = -Inf}; the sum also accepts at most
+  \eqn{2^{31} - 1}{2^31 - 1} terms.
 }
 \value{
   A double vector as long as \code{V0}, one variate per element; elements

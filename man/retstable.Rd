@@ -14,7 +14,7 @@ retstable(V0, alpha, h = 1, method = c("auto", "DR", "SR"))
 \arguments{
   \item{V0}{a numeric vector (possibly empty) of finite values
     \eqn{\ge 0}{>= 0}, one per variate: the factor of the exponent of the
-    Laplace transform.}
+    Laplace transform.  Every \code{V0 * h^alpha} must be finite.}
   \item{alpha}{the index of the law, a single number in
     \eqn{(0, 1]}{(0, 1]}.}
   \item{h}{the tilt, a single finite number \eqn{\ge 0}{>= 0}.}

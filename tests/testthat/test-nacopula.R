@@ -182,6 +182,8 @@ test_that("invalid arguments are refused with clear messages", {
              "rnacopula(): 'theta0' must be a single number >= 1 for the Joe family"),
         list(quote(rnacopula(10, "Frank", 2, c(3, Inf), c(2, 2))),
              "rnacopula(): 'theta1' must be a non-empty vector of finite numbers"),
+        list(quote(rnacopula(10, "Frank", 2, c(3, 800), c(2, 2))),
+             "rnacopula(): 'theta0' and 'theta1' must be at most about 745 for the Frank family, so that exp(-theta) > 0"),
         list(quote(rnacopula(10, "Gumbel", 2, c(3, 1.5), c(2, 2))),
              "rnacopula(): every 'theta1' must be >= 'theta0' (the children must be at least as dependent as the root)"),
         list(quote(rnacopula(10, "Clayton", 1, c(2, 3), c(2, 0))),

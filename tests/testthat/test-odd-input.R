@@ -68,22 +68,22 @@ odd_routine_name <- function(label) sub(" .*", "", label)
 
 # The length a successful call must return, or NA when the call must fail
 # (a count that is not a non-negative int).
-odd_expected_length <- function(spec, args) {
-  if (startsWith(spec$size, "count:")) {
-    n <- args[[sub("count:", "", spec$size)]]
+odd_expected_length <- function(info, args) {
+  if (startsWith(info$size, "count:")) {
+    n <- args[[sub("count:", "", info$size)]]
     if (!is.atomic(n) || length(n) == 0L || is.raw(n))
       return(NA_integer_)
     k <- suppressWarnings(as.integer(unclass(n)[1L]))
     if (is.na(k) || k < 0L) NA_integer_ else k
   } else {
-    length(args[[spec$size]])
+    length(args[[info$size]])
   }
 }
 
 # Runs one call under an elapsed-time limit; returns "" when it ended as it
 # must, or a description of what went wrong.
 odd_run <- function(label, args, limit = 2) {
-  spec <- odd_routines[[label]]
+  info <- odd_routines[[label]]
   before <- args
   set.seed(1)
   res <- tryCatch({
@@ -100,7 +100,7 @@ odd_run <- function(label, args, limit = 2) {
     return(if (length(msg) == 1L && !is.na(msg) && nzchar(msg)) "" else
       "error without a message")
   }
-  want <- odd_expected_length(spec, args)
+  want <- odd_expected_length(info, args)
   if (!is.double(res))
     return(sprintf("returned a %s", typeof(res)))
   if (is.na(want))

@@ -54,6 +54,8 @@ bad_calls <- list(
   list(quote(rF01Frank(1, Inf, Inf)), "'theta0' must be a single number in (0, Inf)"),
   list(quote(rF01Frank(1, 2, 1)), "'theta1' must be a single number in [theta0, Inf)"),
   list(quote(rF01Frank(1, 2, Inf)), "'theta1' must be a single number in [theta0, Inf)"),
+  list(quote(rF01Frank(1, 0.5, 800)),
+       "'theta1' must be at most about 745, so that exp(-theta1) > 0, unless rej = -Inf"),
   # vectors of the special functions
   list(quote(sinc("a")), "'x' must be a numeric vector"),
   list(quote(sinc(NULL)), "'x' must be a numeric vector"),

@@ -6,6 +6,7 @@ test_that("retstable() stops on each bad argument with a message naming it", {
   alpha_msg <- "'alpha' must be a single number in (0, 1]"
   h_msg <- "'h' must be a single number in [0, Inf)"
   method_msg <- "'method' must be one of \"auto\", \"DR\", \"SR\""
+  prod_msg <- "'V0 * h^alpha' must be finite for every element of 'V0'"
   cases <- list(
     list(quote(retstable("1", 0.5)), V0_type),
     list(quote(retstable(TRUE, 0.5)), V0_type),
@@ -33,15 +34,20 @@ test_that("retstable() stops on each bad argument with a message naming it", {
     list(quote(retstable(1, 0.5, method = "")), method_msg),
     list(quote(retstable(1, 0.5, method = NA_character_)), method_msg),
     list(quote(retstable(1, 0.5, method = c("SR", "DR"))), method_msg),
-    list(quote(retstable(1, 0.5, method = 1)), method_msg)
+    list(quote(retstable(1, 0.5, method = 1)), method_msg),
+    list(quote(retstable(c(1e-6, 1e308), 0.5, h = 1e10)), prod_msg),
+    list(quote(retstable(1e300, 0.5, h = 1e300, method = "DR")), prod_msg)
   )
   for (cs in cases) {
     expect_identical(error_message(eval(cs[[1]])), cs[[2]],
                      label = deparse(cs[[1]]))
   }
-  ## the error is reported in the call of retstable()
+  ## the error is reported in the call of retstable(), also one the native
+  ## routine raises
   cnd <- tryCatch(retstable(-1, 0.5), error = identity)
   expect_identical(conditionCall(cnd), quote(retstable(-1, 0.5)))
+  cnd <- tryCatch(retstable(1, 5e-324, method = "DR"), error = identity)
+  expect_identical(conditionCall(cnd), quote(retstable(1, 5e-324, method = "DR")))
 })
 
 test_that("a refused call draws nothing", {
@@ -49,7 +55,9 @@ test_that("a refused call draws nothing", {
   for (bad in list(quote(retstable(c(2, -1), 0.5)),
                    quote(retstable(2, 1.5)),
                    quote(retstable(2, 0.5, h = -1)),
-                   quote(retstable(2, 0.5, method = "XX")))) {
+                   quote(retstable(2, 0.5, method = "XX")),
+                   # the SR element would be drawn before DR refused the other
+                   quote(retstable(c(1e-6, 1e308), 0.5, h = 1e10)))) {
     got <- with_seed(5, try(eval(bad), silent = TRUE))
     expect_identical(got$next_uniform, ref$next_uniform,
                      label = deparse(bad))
