@@ -14,6 +14,16 @@ error_message <- function(expr) {
   tryCatch({ expr; NULL }, error = conditionMessage)
 }
 
+# Expects expr, evaluated after set.seed(seed), to fail with exactly
+# message and to leave the stored generator state as it was.
+expect_error_no_draw <- function(expr, message, seed = 11) {
+  set.seed(seed)
+  before <- .Random.seed
+  err <- expect_error(expr)
+  expect_identical(conditionMessage(err), message)
+  expect_identical(.Random.seed, before)
+}
+
 # Removes .Random.seed from the global environment (so that a call that
 # loads and stores the state shows by creating it again) and returns a
 # function that puts the previous state back (and removes any new one).

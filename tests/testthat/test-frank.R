@@ -180,13 +180,9 @@ test_that("approx is read as an integer and handed to the Joe sampler", {
 test_that("V0 too large for the logarithmic sum method is an error", {
   for (case in list(list(V0 = 2^31, shown = "2147483648"), list(V0 = Inf, shown = "inf"),
                     list(V0 = 1e300, shown = "1e+300"))) {
-    set.seed(72)
-    before <- .Random.seed
-    err <- expect_error(frank(case$V0, 1, 2, Inf))
-    expect_identical(conditionMessage(err), sprintf(
+    expect_error_no_draw(frank(case$V0, 1, 2, Inf), sprintf(
       "rF01Frank(): V0 = %s is too large for the logarithmic sum method (at most 2147483647 terms)",
-      case$shown))
-    expect_identical(.Random.seed, before)
+      case$shown), seed = 72)
   }
   # The Joe method takes such V0 by the stable method.
   x <- with_seed(72, frank(2^31, 30, 40, -Inf, 10L))$value
@@ -210,13 +206,8 @@ test_that("V0 of integer or logical type acts as the same doubles", {
 
 test_that("a V0 of another type is an error", {
   msg <- "rF01Frank_vec_c(): 'V0' must be a numeric vector"
-  for (V0 in list("1", list(1, 2), NULL, 1i, as.raw(1), quote(x))) {
-    set.seed(74)
-    before <- .Random.seed
-    err <- expect_error(frank(V0, 1, 2, 1))
-    expect_identical(conditionMessage(err), msg)
-    expect_identical(.Random.seed, before)
-  }
+  for (V0 in list("1", list(1, 2), NULL, 1i, as.raw(1), quote(x)))
+    expect_error_no_draw(frank(V0, 1, 2, 1), msg, seed = 74)
 })
 
 test_that("an empty V0 gives numeric(0) and leaves the generator state alone", {

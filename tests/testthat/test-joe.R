@@ -106,13 +106,8 @@ test_that("a double V0 is read in place and left as it was", {
 
 test_that("a V0 of another type is an error", {
   msg <- "rF01Joe_vec_c(): 'V0' must be a numeric vector"
-  for (V0 in list("1", list(1, 2), NULL, 1i, as.raw(1), quote(x))) {
-    set.seed(58)
-    before <- .Random.seed
-    err <- expect_error(vcall("rF01Joe_vec_c", V0, 0.5, 10))
-    expect_identical(conditionMessage(err), msg)
-    expect_identical(.Random.seed, before)
-  }
+  for (V0 in list("1", list(1, 2), NULL, 1i, as.raw(1), quote(x)))
+    expect_error_no_draw(vcall("rF01Joe_vec_c", V0, 0.5, 10), msg, seed = 58)
 })
 
 test_that("an empty V0 gives numeric(0) and leaves the generator state alone", {

@@ -91,12 +91,6 @@ dr_r <- function(V0, h, alpha) {
 
 # Checks that an error with exactly this message leaves .Random.seed as it
 # was (so nothing was drawn and the state was not stored).
-expect_error_no_draw <- function(expr, message) {
-  set.seed(11)
-  before <- .Random.seed
-  expect_identical(error_message(expr), message)
-  expect_identical(.Random.seed, before)
-}
 
 ## ------------------------------------------------------------------
 ## The law
