@@ -28,7 +28,8 @@ retstable <- function(V0, alpha, h = 1, method = c("auto", "DR", "SR")) {
   ## every element's V0 * h^alpha must be finite: "DR" refuses an infinite
   ## one and "SR" one beyond the int range, and for "auto" such a refusal
   ## could come after the "SR" elements had been drawn
-  if (!all(is.finite(h^alpha * V0)))
+  V0h <- h^alpha * V0
+  if (!all(is.finite(V0h)))
     check_fail("'V0 * h^alpha' must be finite for every element of 'V0'",
                call)
 
@@ -37,7 +38,7 @@ retstable <- function(V0, alpha, h = 1, method = c("auto", "DR", "SR")) {
   ## elements fall on one side (an empty V0 goes to SR).  The .Call()s
   ## stand in this function's body, so that native errors name its call.
   if (method == "auto") {
-    sr <- h^alpha * V0 < retstable_crossover
+    sr <- V0h < retstable_crossover
     if (all(sr)) method <- "SR" else if (!any(sr)) method <- "DR"
   }
   if (method != "auto")

@@ -145,8 +145,8 @@ void retstable_SR(double *out, const double *V0, double h, double alpha,
 
 /* Refuse arguments for which no trial could ever be accepted, before the
    generator state is loaded. */
-static void retstable_DR_check(const double *V0, double h, double alpha,
-			       int n)
+static void retstable_DR_check(const double *V0, double h, double ha,
+			       double alpha, int n)
 {
     if (!(alpha > 0. && alpha <= 1.))
 	Rf_error("retstable_DR(): 'alpha' must be in (0, 1]");
@@ -155,7 +155,6 @@ static void retstable_DR_check(const double *V0, double h, double alpha,
 		 "be finite", alpha);
     if (!(h >= 0. && h < R_PosInf))
 	Rf_error("retstable_DR(): 'h' must be finite and >= 0");
-    double ha = pow(h, alpha);
     for (int i = 0; i < n; i++) {
 	if (V0[i] < 0. || V0[i] == R_PosInf)
 	    Rf_error("retstable_DR(): 'V0' must be finite and >= 0 "
@@ -288,9 +287,10 @@ void retstable_DR(double *out, const double *V0, double h, double alpha,
 	copy_V0(out, V0, n);
 	return;
     }
-    retstable_DR_check(V0, h, alpha, n);
+    double ha = pow(h, alpha);
+    retstable_DR_check(V0, h, ha, alpha, n);
     GetRNGstate();
-    double Ia = 1. - alpha, b = Ia / alpha, ha = pow(h, alpha);
+    double Ia = 1. - alpha, b = Ia / alpha;
     for (int i = 0; i < n; i++) {
 	double v = V0[i];
 	if (ISNAN(v))
