@@ -96,3 +96,14 @@ check_choice <- function(x, name, choices, call = check_caller()) {
                        paste0("\"", choices, "\"", collapse = ", ")), call)
   x
 }
+
+## The name of a copula family, matched ignoring case against the five
+## families.  Returns the canonical name.
+check_family <- function(family, name = "family", call = check_caller()) {
+  fam <- nac_family(family)
+  if (is.na(fam))
+    check_fail(sprintf("'%s' must be one of %s", name,
+                       paste0("\"", nac_family_names, "\"", collapse = ", ")),
+               call)
+  fam
+}

@@ -1,0 +1,118 @@
+## Nested Archimedean copula models: a tree of nodes, each with a family,
+## a parameter theta, the variables attached to it directly and its child
+## nodes.  The copula of the tree is
+##
+##   C(u) = psi(sum_{j in vars} psi^{-1}(u_j) + sum_{k} psi^{-1}(C_k(u)))
+##
+## with psi the node's generator and C_k the copulas of its children.  It
+## is a proper copula when every child's theta is at least its parent's
+## (the sufficient nesting condition of all five families, McNeil 2008).
+##
+## A model object is a list of class "nacModel" with components family,
+## theta, vars (sorted integers) and children (a list of "nacModel"
+## objects).  A plain Archimedean copula is a node without children.
+
+nacModel <- function(family, theta, vars = integer(0), children = list()) {
+  call <- sys.call()
+  family <- check_family(family, call = call)
+  if (!is.numeric(theta) || length(theta) != 1L ||
+      !isTRUE(nac_theta_ok(family, theta)))
+    check_fail(sprintf("'theta' must be a single number in %s for the %s family",
+                       nac_theta_text(family), family), call)
+  theta <- as.double(theta)
+  if (!is.numeric(vars) || anyNA(vars) || any(!is.finite(vars)) ||
+      any(vars < 1) || any(vars != floor(vars)) ||
+      any(vars > .Machine$integer.max) || anyDuplicated(vars))
+    check_fail("'vars' must be a vector of distinct positive whole numbers",
+               call)
+  vars <- sort(as.integer(vars))
+  if (inherits(children, "nacModel"))
+    children <- list(children)
+  if (!is.list(children) ||
+      !all(vapply(children, inherits, logical(1), "nacModel")))
+    check_fail("'children' must be a list of nacModel() objects", call)
+  children <- unname(children)
+  for (k in seq_along(children)) {
+    ch <- children[[k]]
+    if (ch$family != family)
+      check_fail(sprintf("'children' must be of the %s family, as their parent (child %d is %s)",
+                         family, k, ch$family), call)
+    if (ch$theta < theta)
+      check_fail(sprintf("'children' must have theta >= the parent's theta %s (child %d has %s)",
+                         format(theta), k, format(ch$theta)), call)
+  }
+  if (!length(vars) && !length(children))
+    check_fail("'vars' and 'children' must not both be empty", call)
+  all_vars <- c(vars, unlist(lapply(children, nac_vars)))
+  dup <- all_vars[duplicated(all_vars)]
+  if (length(dup))
+    check_fail(sprintf("'vars' and 'children' must not share variables (variable %d appears twice)",
+                       dup[1L]), call)
+  structure(list(family = family, theta = theta, vars = vars,
+                 children = children), class = "nacModel")
+}
+
+## All variables of the subtree, sorted.
+nac_vars <- function(model)
+  sort(c(model$vars, unlist(lapply(model$children, nac_vars))))
+
+## The dimension of a complete model: its number of variables.
+nac_dim <- function(model) length(nac_vars(model))
+
+## The nodes in preorder (a node, then its children's subtrees in order),
+## as a list of records: the node, the index of its parent (0 for the
+## root) and its depth (0 for the root).
+nac_nodes <- function(model) {
+  out <- list()
+  walk <- function(node, parent, depth) {
+    out[[length(out) + 1L]] <<- list(node = node, parent = parent,
+                                     depth = depth)
+    me <- length(out)
+    for (ch in node$children) walk(ch, me, depth + 1L)
+  }
+  walk(model, 0L, 0L)
+  out
+}
+
+## Stops unless 'model' is a nacModel whose variables are exactly 1..d.
+## Returns the model.
+check_model <- function(model, name = "model", call = check_caller()) {
+  if (!inherits(model, "nacModel"))
+    check_fail(sprintf("'%s' must be a nacModel() object", name), call)
+  v <- nac_vars(model)
+  d <- length(v)
+  if (!identical(v, seq_len(d))) {
+    missing <- setdiff(seq_len(max(v)), v)
+    check_fail(sprintf("'%s' must have the variables 1 to %d (variable %d is missing)",
+                       name, max(v), missing[1L]), call)
+  }
+  model
+}
+
+print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
+  v <- nac_vars(x)
+  complete <- identical(v, seq_len(length(v)))
+  cat(sprintf("Nested Archimedean copula: %s family, dimension %d%s\n",
+              x$family, length(v),
+              if (complete) "" else " (variables not 1 to d: a part of a model)"))
+  for (rec in nac_nodes(x)) {
+    nd <- rec$node
+    tau <- theta2tau(nd$family, nd$theta)
+    vars <- if (length(nd$vars))
+      paste0(": ", if (length(nd$vars) == 1L) "variable " else "variables ",
+             format_vars(nd$vars)) else ""
+    cat(strrep("  ", rec$depth + 1L),
+        sprintf("theta = %s (tau = %s)%s\n",
+                format(nd$theta, digits = digits),
+                format(tau, digits = digits), vars), sep = "")
+  }
+  invisible(x)
+}
+
+## "1, 2, 5:9" style list of sorted whole numbers, runs shortened.
+format_vars <- function(v) {
+  runs <- split(v, cumsum(c(1L, diff(v) != 1L)))
+  paste(vapply(runs, function(r)
+    if (length(r) > 2L) paste0(r[1L], ":", r[length(r)])
+    else paste(r, collapse = ", "), ""), collapse = ", ")
+}
