@@ -9,7 +9,7 @@
  *
  *  Frank: E[z^V01] = ((1 - (1 - p1 z)^alpha) / p0)^V0 with p_k =
  *  1 - exp(-theta_k).  Either Joe F01 variates are accepted with
- *  probability p1^J, or V0 logarithmic(p1) variates are each accepted by a
+ *  probability p1^J (formed as exp(J log1p(-exp(-theta1)))), or V0 logarithmic(p1) variates are each accepted by a
  *  test on the beta function; the threshold rej on theta0 V0 p0^(V0 - 1)
  *  chooses between them.
  *
@@ -93,13 +93,16 @@ double rF01Frank(double V0, double theta0, double theta1, double p0,
     double Q = (theta0 * V0) * pow(p0, V0 - 1.);
     unsigned int iter = 0;
     if (Q > rej) {
-	/* Joe F01 variates, each accepted with probability p1^J */
+	/* Joe F01 variates, each accepted with probability p1^J.  Beyond
+	   theta1 of about 37 p1 rounds to 1, so the probability is formed
+	   as exp(J log(1 - e^-theta1)), which keeps the tilt. */
+	double lp1 = log1p(-exp(-theta1));
 	for (;;) {
 	    if ((++iter & VELMORA_INTERRUPT_MASK) == 0)
 		R_CheckUserInterrupt();
 	    double U = unif_rand();
 	    double J = rF01Joe(V0, alpha, gamma_1_a, approx);
-	    if (!(U > pow(p1, J)))
+	    if (!(U > exp(J * lp1)))
 		return J;
 	}
     }

@@ -1,7 +1,8 @@
 # Frank family F01 variates from
 # rF01Frank_vec_c(V0, theta0, theta1, rej, approx): for
 # Q = theta0 V0 p0^(V0 - 1) > rej, Joe F01 variates J with
-# alpha = theta0/theta1 accepted with probability p1^J; otherwise the sum
+# alpha = theta0/theta1 accepted with probability p1^J (formed as
+# exp(J log(1 - e^-theta1))); otherwise the sum
 # of V0 logarithmic(p1) variates, each accepted by a beta test.  The law
 # has the pgf ((1 - (1 - p1 z)^alpha) / p0)^V0, p_k = 1 - exp(-theta_k).
 
@@ -19,7 +20,7 @@ frank_from_uniforms <- function(V0, theta0, theta1, rej) {
     repeat {
       U <- runif(1)
       J <- Reduce(`+`, replicate(m, sibuya_from_uniform(alpha, gamma_1_a)), 0)
-      if (!(U > p1^J)) return(J)
+      if (!(U > exp(J * log1p(-exp(-theta1))))) return(J)
     }
   }
   s <- 0
@@ -87,6 +88,23 @@ test_that("theta1 = 40 rounds p1 to 1 and still works by the logarithmic method"
   got <- with_seed(66, frank(c(1, 3), 1, 40, Inf))
   expect_identical(got$value, expected)
   expect_identical(got$next_uniform, after)
+})
+
+test_that("the Joe rejection method keeps the tilt where p1 rounds to 1", {
+  # With theta1 = 45 the tilt p1^J = exp(-J e^-45) matters only for J of
+  # about e^45, which the Joe variates with alpha = 0.1 reach often.  The
+  # Laplace transform at s = e^-45 tells the tilted law from the untilted
+  # one: E exp(-s J) = (1 - (1 - p1 e^-s)^alpha) / p0, with
+  # 1 - p1 e^-s = -expm1(-s) + exp(-(theta1 + s)).
+  theta0 <- 4.5
+  theta1 <- 45
+  alpha <- theta0 / theta1
+  s <- exp(-45)
+  lt <- (1 - (-expm1(-s) + exp(-(theta1 + s)))^alpha) / -expm1(-theta0)
+  set.seed(67)
+  J <- frank(rep(1, 2e4), theta0, theta1, -Inf, approx = 2147483647L)
+  z <- exp(-s * J)
+  expect_lt(abs(mean(z) - lt) / (sd(z) / sqrt(length(z))), 5)
 })
 
 test_that("theta0 = theta1 gives V0 truncated on both methods", {

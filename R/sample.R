@@ -1,0 +1,224 @@
+## Sampling nested Archimedean copulas by the Marshall-Olkin construction
+## extended to trees (McNeil 2008; Hofert 2011):
+##
+##   V_root ~ F0, the law with Laplace-Stieltjes transform psi_root;
+##   V_c | V_p ~ F01(V_p), the law with Laplace transform
+##           exp(-V_p psi_p^{-1}(psi_c(t))), for each child c of a node p;
+##   U_j = psi_node(E_j / V_node) for each variable j of a node, with
+##           independent standard exponentials E_j.
+##
+## The laws, with alpha = theta_p / theta_c:
+##
+##   AMH      F0 geometric on {1, 2, ...} with success probability
+##            1 - theta; F01(v) = v + negative binomial(v, (1 - theta_c) /
+##            (1 - theta_p)), the sum of v such geometric variates
+##   Clayton  F0 Gamma(1 / theta); F01(v) tilted stable with Laplace
+##            transform exp(-v ((1 + t)^alpha - 1))
+##   Frank    F0 logarithmic with p = 1 - e^-theta; F01(v) the Frank inner
+##            law (Joe variates with rejection or sums of logarithmic ones)
+##   Gumbel   F0 positive stable with Laplace transform exp(-t^(1/theta));
+##            F01(v) = v^(1/alpha) S with S positive stable of index alpha
+##   Joe      F0 Sibuya(1 / theta); F01(v) the sum of v Sibuya(alpha)
+##            variates, or its stable limit v^(1/alpha) S above 'approx'
+##
+## Each node's V is carried as its logarithm lv, and for the discrete
+## families also as the exact whole number v, which the native inner
+## samplers take.  Where a law can leave the double range (Clayton's and
+## Gumbel's at every strength of dependence, Joe's for small alpha) the
+## variates are formed on the log scale (variates-log.R); elsewhere the
+## native samplers draw them.  Equal parameters of parent and child give
+## V_c = V_p without a draw, and so does independence at the root
+## (Gumbel or Joe theta = 1, AMH theta = 0), where V = 1.
+
+## Thresholds of the native samplers.  Below 'alpha_native', a stable or
+## Sibuya variate exceeds the double range with probability above about
+## e^(-709 alpha) = 1e-31, so those draws are made on the log scale.
+nac_alpha_native <- 0.1
+
+## A node's V: lv = log V, and v = V as a double where the law is
+## discrete (NULL otherwise).
+nac_V <- function(lv, v = NULL) list(lv = lv, v = v)
+
+## V at the root: n draws from F0.
+nac_rV0 <- function(family, n, theta) {
+  if (isTRUE(theta == nac_theta_indep[[family]]))
+    return(nac_V(numeric(n), rep(1, n)))
+  switch(family,
+         AMH = {
+           v <- 1 + rgeom(n, 1 - theta)
+           nac_V(log(v), v)
+         },
+         Clayton = nac_V(rgamma_log(n, 1 / theta)),
+         Frank = {
+           v <- .Call("rLog_vec_c", n, -expm1(-theta), exp(-theta),
+                      PACKAGE = "velmora")
+           nac_V(log(v), v)
+         },
+         Gumbel = nac_V(rstable_log(n, 1 / theta, (theta - 1) / theta)),
+         Joe = {
+           alpha <- 1 / theta
+           if (alpha >= nac_alpha_native) {
+             v <- .Call("rSibuya_vec_c", n, alpha, PACKAGE = "velmora")
+             nac_V(log(v), v)
+           } else {
+             x <- rSibuya_log(n, alpha)
+             nac_V(x$lv, x$v)
+           }
+         })
+}
+
+## V of a child with parameter theta_c given its parent's V (parameter
+## theta_p): one draw from F01(V_p) for each of the n elements.
+nac_rV01 <- function(family, Vp, theta_p, theta_c, approx) {
+  if (theta_c == theta_p)
+    return(Vp)
+  alpha <- theta_p / theta_c
+  Ialpha <- (theta_c - theta_p) / theta_c
+  switch(family,
+         AMH = {
+           v <- Vp$v + rnbinom(length(Vp$v), size = Vp$v,
+                               prob = (1 - theta_c) / (1 - theta_p))
+           nac_V(log(v), v)
+         },
+         Clayton = nac_V(rV01_clayton(Vp$lv, alpha, Ialpha)),
+         Frank = {
+           v <- rV01_frank(Vp, theta_p, theta_c, approx)
+           nac_V(log(v), v)
+         },
+         Gumbel = nac_V(Vp$lv / alpha +
+                          rstable_log(length(Vp$lv), alpha, Ialpha)),
+         Joe = rV01_joe(Vp, alpha, Ialpha, approx))
+}
+
+## Clayton: tilted stable variates with V0 = exp(lV0), h = 1, as logs.
+## Elements are drawn in three groups, each in index order: by the sum of
+## rejections in the native sampler (V0 below the crossover of
+## retstable(), where its result stays well inside the double range), by
+## double rejection in the native sampler (V0 from the crossover on, with
+## V0 alpha >= 0.15, so that the result, close to Gamma(V0 alpha) for small
+## alpha, stays above the double range's lower end), and on the log scale
+## (the rest).
+rV01_clayton <- function(lV0, alpha, Ialpha) {
+  V0 <- exp(lV0)
+  sr <- V0 < retstable_crossover
+  native_sr <- which(sr & alpha >= nac_alpha_native & lV0 / alpha >= -600)
+  native_dr <- which(!sr & V0 * alpha >= 0.15)
+  lv <- numeric(length(lV0))
+  if (length(native_sr))
+    lv[native_sr] <- log(.Call("retstable_c", V0[native_sr], 1, alpha, "SR",
+                               PACKAGE = "velmora"))
+  if (length(native_dr))
+    lv[native_dr] <- log(.Call("retstable_c", V0[native_dr], 1, alpha, "DR",
+                               PACKAGE = "velmora"))
+  rest <- setdiff(seq_along(lV0), c(native_sr, native_dr))
+  if (length(rest))
+    lv[rest] <- retstable_log(lV0[rest], alpha, Ialpha)
+  lv
+}
+
+## Joe: sums of v Sibuya(alpha) variates for v <= approx (natively, or on
+## the log scale for alpha below nac_alpha_native), in index order; then
+## the stable limit v^(1/alpha) S for the elements above approx.
+rV01_joe <- function(Vp, alpha, Ialpha, approx) {
+  n <- length(Vp$lv)
+  lv <- numeric(n)
+  v <- numeric(n)
+  sum_el <- which(Vp$v <= approx)
+  if (length(sum_el)) {
+    if (alpha >= nac_alpha_native) {
+      x <- .Call("rF01Joe_vec_c", Vp$v[sum_el], alpha, approx,
+                 PACKAGE = "velmora")
+      v[sum_el] <- x
+      lv[sum_el] <- log(x)
+    } else {
+      x <- rSibuya_sum_log(Vp$v[sum_el], alpha)
+      v[sum_el] <- x$v
+      lv[sum_el] <- x$lv
+    }
+  }
+  st <- which(!(Vp$v <= approx))
+  if (length(st)) {
+    lv[st] <- Vp$lv[st] / alpha + rstable_log(length(st), alpha, Ialpha)
+    v[st] <- exp(lv[st])
+  }
+  nac_V(lv, v)
+}
+
+## Frank: the native inner sampler, element by element with the Joe
+## rejection method where theta_p V0 p_p^(V0 - 1) exceeds 1 and the
+## logarithmic sum otherwise (in one call), except that elements whose Joe
+## proposals would take the stable limit with V0^(1/alpha) beyond the
+## double range go to the logarithmic sum (drawn after the others).
+rV01_frank <- function(Vp, theta_p, theta_c, approx) {
+  alpha <- theta_p / theta_c
+  V0 <- Vp$v
+  out <- numeric(length(V0))
+  logsum <- V0 > approx & log(V0) / alpha > 690
+  main <- which(!logsum)
+  if (length(main))
+    out[main] <- .Call("rF01Frank_vec_c", V0[main], theta_p, theta_c, 1,
+                       as.integer(approx), PACKAGE = "velmora")
+  ls <- which(logsum)
+  if (length(ls))
+    out[ls] <- .Call("rF01Frank_vec_c", V0[ls], theta_p, theta_c, Inf,
+                     as.integer(approx), PACKAGE = "velmora")
+  out
+}
+
+## Column j's values U = psi(E / V) for one node, from n exponentials E.
+nac_U <- function(family, E, V, theta) {
+  switch(family,
+         AMH = , Frank = psi(family, E / V$v, theta),
+         Clayton = {
+           out <- psi("Clayton", E * exp(-V$lv), theta)
+           far <- which(V$lv < -600)
+           if (length(far))
+             out[far] <- psi_lt("Clayton", log(E[far]) - V$lv[far], theta)
+           out
+         },
+         Gumbel = , Joe = psi_lt(family, log(E) - V$lv, theta))
+}
+
+## n observations of the model drawn from the current stream, as an n x d
+## matrix, allocated before anything is drawn.  Draw order: the nodes in
+## preorder (a node, then the subtrees of its children in order); at each
+## node first its V (F0 at the root, F01 given the parent's V elsewhere),
+## then n exponentials for each of its own variables in increasing order.
+## A node's V is kept only until the last node of its subtree is drawn.
+rnac_stream <- function(n, model, approx) {
+  nodes <- nac_nodes(model)
+  U <- matrix(0, n, nac_dim(model))
+  if (n == 0L)
+    return(U)
+  K <- length(nodes)
+  parent <- vapply(nodes, `[[`, 0L, "parent")
+  ## last[i]: the last node of i's subtree in preorder
+  last <- seq_len(K)
+  for (i in rev(seq_len(K))) if (parent[i] > 0L)
+    last[parent[i]] <- max(last[parent[i]], last[i])
+  Vs <- vector("list", K)
+  for (i in seq_len(K)) {
+    node <- nodes[[i]]$node
+    p <- parent[i]
+    V <- if (p == 0L) nac_rV0(node$family, n, node$theta)
+         else nac_rV01(node$family, Vs[[p]], nodes[[p]]$node$theta,
+                       node$theta, approx)
+    for (j in node$vars)
+      U[, j] <- nac_U(node$family, rexp(n), V, node$theta)
+    Vs[[i]] <- V
+    for (k in which(last == i)) Vs[k] <- list(NULL)
+  }
+  U
+}
+
+rnac <- function(n, model, approx = 10000) {
+  call <- sys.call()
+  n <- check_count(n, call = call)
+  model <- check_model(model, call = call)
+  approx <- check_whole(approx, "approx", 0, call = call)
+  d <- nac_dim(model)
+  if (as.double(n) * d > 4503599627370496)
+    check_fail(sprintf("'n' must be at most %s for a model of dimension %d",
+                       format(floor(4503599627370496 / d)), d), call)
+  rnac_stream(n, model, approx)
+}
