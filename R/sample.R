@@ -97,7 +97,8 @@ nac_rV01 <- function(family, Vp, theta_p, theta_c, approx) {
 ## double rejection in the native sampler (V0 from the crossover on, with
 ## V0 alpha >= 0.15, so that the result, close to Gamma(V0 alpha) for small
 ## alpha, stays above the double range's lower end), and on the log scale
-## (the rest).
+## (the rest: by the sum of rejections below the crossover, by double
+## rejection from it on).
 rV01_clayton <- function(lV0, alpha, Ialpha) {
   V0 <- exp(lV0)
   sr <- V0 < retstable_crossover
@@ -111,8 +112,12 @@ rV01_clayton <- function(lV0, alpha, Ialpha) {
     lv[native_dr] <- log(.Call("retstable_c", V0[native_dr], 1, alpha, "DR",
                                PACKAGE = "velmora"))
   rest <- setdiff(seq_along(lV0), c(native_sr, native_dr))
-  if (length(rest))
-    lv[rest] <- retstable_log(lV0[rest], alpha, Ialpha)
+  log_sr <- rest[sr[rest]]
+  if (length(log_sr))
+    lv[log_sr] <- retstable_log(lV0[log_sr], alpha, Ialpha)
+  log_dr <- rest[!sr[rest]]
+  if (length(log_dr))
+    lv[log_dr] <- retstable_log_DR(lV0[log_dr], alpha, Ialpha)
   lv
 }
 
@@ -144,25 +149,127 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   nac_V(lv, v)
 }
 
-## Frank: the native inner sampler, element by element with the Joe
-## rejection method where theta_p V0 p_p^(V0 - 1) exceeds 1 and the
-## logarithmic sum otherwise (in one call), except that elements whose Joe
-## proposals would take the stable limit with V0^(1/alpha) beyond the
-## double range go to the logarithmic sum (drawn after the others).
+## Expected costs, in nanoseconds, of the parts of the inner samplers,
+## fitted to timings of this code by bench/costs.R (one machine; only their
+## ratios matter):
+##   sibuya             a native Sibuya(alpha) variate: sibuya[1] +
+##                      sibuya[2] (1 - alpha) (the beta function is
+##                      evaluated for a share 1 - alpha of them)
+##   frank_joe_trial    a trial of the Frank sampler's Joe rejection
+##                      method, beside its Sibuya variates
+##   frank_joe_stable   the stable variate that replaces the Sibuya sum
+##                      above 'approx'
+##   frank_log_trial    a trial of the logarithmic sum method
+##   frank_term_test    the uniform and the test of a Sibuya variate in
+##                      the termwise rejection method
+nac_cost <- list(sibuya = c(20, 190), frank_joe_trial = 30,
+                 frank_joe_stable = 250, frank_log_trial = 200,
+                 frank_term_test = 30)
+
+## The most terms the termwise method takes for one element.
+nac_term_max <- 2^24
+
+## The Frank inner law given V0 is that of the sum of V0 independent
+## variates X with probability generating function (1 - (1 - p_c z)^alpha)
+## / p_p: Sibuya(alpha) variates tilted by p_c^X.  It is drawn exactly in
+## three ways, and each element takes the one of least expected cost:
+##   "joe"   the native Joe rejection method: the whole sum of V0 Sibuya
+##           variates (their stable limit above 'approx') accepted with
+##           probability p_c^J; 1 / p_p^V0 trials on average;
+##   "log"   the native logarithmic sum: V0 terms, each a logarithmic(p_c)
+##           variate accepted by a beta test; V0 theta_p / p_p trials;
+##   "term"  termwise rejection: V0 terms, each a Sibuya variate accepted
+##           with probability p_c^X; V0 / p_p trials.
+## The logarithmic sum takes at most 2^31 - 1 terms, the termwise method
+## at most nac_term_max.
+frank_method <- function(V0, theta_p, theta_c, approx) {
+  cc <- nac_cost
+  p0 <- -expm1(-theta_p)
+  alpha <- theta_p / theta_c
+  sib <- cc$sibuya[1L] + cc$sibuya[2L] * (1 - alpha)
+  joe <- exp(-V0 * log1p(-exp(-theta_p))) *
+    (cc$frank_joe_trial + ifelse(V0 <= approx, sib * V0, cc$frank_joe_stable))
+  logsum <- cc$frank_log_trial * V0 * theta_p / p0
+  logsum[V0 > 2147483647] <- Inf
+  term <- V0 / p0 * (sib + cc$frank_term_test)
+  term[V0 > nac_term_max] <- Inf
+  c("joe", "log", "term")[max.col(-cbind(joe, logsum, term), "first")]
+}
+
+## Frank: each element by the method of least expected cost
+## (frank_method): first the "joe" elements, then the "log" elements, each
+## group in index order in one native call, then the "term" elements
+## (frank_term).  Elements whose Joe proposals take the stable limit with
+## V0^(1/alpha) beyond the double range are drawn last by the Joe
+## rejection on the log scale (frank_joe_log).
 rV01_frank <- function(Vp, theta_p, theta_c, approx) {
   alpha <- theta_p / theta_c
   V0 <- Vp$v
   out <- numeric(length(V0))
-  logsum <- V0 > approx & log(V0) / alpha > 690
-  main <- which(!logsum)
-  if (length(main))
-    out[main] <- .Call("rF01Frank_vec_c", V0[main], theta_p, theta_c, 1,
-                       as.integer(approx), PACKAGE = "velmora")
-  ls <- which(logsum)
-  if (length(ls))
-    out[ls] <- .Call("rF01Frank_vec_c", V0[ls], theta_p, theta_c, Inf,
-                     as.integer(approx), PACKAGE = "velmora")
+  ext <- V0 > approx & Vp$lv / alpha > 690
+  meth <- frank_method(V0, theta_p, theta_c, approx)
+  ap <- as.integer(approx)
+  for (g in list(list("joe", -Inf), list("log", Inf))) {
+    el <- which(!ext & meth == g[[1L]])
+    if (length(el))
+      out[el] <- .Call("rF01Frank_vec_c", V0[el], theta_p, theta_c, g[[2L]],
+                       ap, PACKAGE = "velmora")
+  }
+  el <- which(!ext & meth == "term")
+  if (length(el))
+    out[el] <- frank_term(V0[el], theta_p, theta_c)
+  ext <- which(ext)
+  if (length(ext))
+    out[ext] <- exp(frank_joe_log(Vp$lv[ext], theta_p, theta_c))
   out
+}
+
+## The Frank inner law by termwise rejection, for whole numbers V0 >= 1:
+## each of the V0 terms a native Sibuya(alpha) variate X accepted with
+## probability p_c^X = exp(X log(1 - e^-theta_c)).  The elements go in
+## chunks of at most 2^22 terms (in index order); within a chunk, rounds
+## over the terms still waiting: their Sibuya variates, then one uniform
+## each.
+frank_term <- function(V0, theta_p, theta_c) {
+  alpha <- theta_p / theta_c
+  lp1 <- log1p(-exp(-theta_c))
+  out <- numeric(length(V0))
+  chunk <- cumsum(V0) %/% 4194304
+  for (ch in unique(chunk)) {
+    el <- which(chunk == ch)
+    g <- rep.int(seq_along(el), V0[el])
+    x <- numeric(length(g))
+    pend <- seq_along(g)
+    while (length(pend)) {
+      X <- .Call("rSibuya_vec_c", length(pend), alpha, PACKAGE = "velmora")
+      ok <- runif(length(pend)) <= exp(X * lp1)
+      x[pend[ok]] <- X[ok]
+      pend <- pend[!ok]
+    }
+    out[el] <- rowsum(x, g, reorder = TRUE)[, 1L]
+  }
+  out
+}
+
+## The Frank inner law for V0 = exp(lV0) above 'approx' by the Joe
+## rejection method on the log scale: proposals J = V0^(1/alpha) S (the
+## stable limit of the Joe inner law), accepted with probability
+## p_c^J = exp(-J (-log(1 - e^-theta_c))).  Rounds over the elements still
+## waiting: a uniform for each, then their stable variates.
+frank_joe_log <- function(lV0, theta_p, theta_c) {
+  alpha <- theta_p / theta_c
+  Ialpha <- (theta_c - theta_p) / theta_c
+  lc <- log(-log1p(-exp(-theta_c)))
+  lv <- numeric(length(lV0))
+  pend <- seq_along(lV0)
+  while (length(pend)) {
+    u <- runif(length(pend))
+    lJ <- lV0[pend] / alpha + rstable_log(length(pend), alpha, Ialpha)
+    ok <- u <= exp(-exp(lJ + lc))
+    lv[pend[ok]] <- lJ[ok]
+    pend <- pend[!ok]
+  }
+  lv
 }
 
 ## Column j's values U = psi(E / V) for one node, from n exponentials E.

@@ -138,3 +138,92 @@ retstable_log <- function(lV0, alpha, Ialpha = 1 - alpha, h = 1) {
   }
   acc$M + log(acc$s)
 }
+
+## Logarithms of exponentially tilted stable variates (as retstable_log)
+## by Devroye's double rejection, for V0 = exp(lV0) finite and > 0.  The
+## method draws an angle and a candidate X of moderate size and returns
+## V0^(1/alpha) X^(-(1 - alpha)/alpha), whose logarithm is formed directly:
+## it is the only quantity that leaves the double range.  The draws go by
+## rounds over the elements still waiting: U for each, then the angles'
+## normal variates and uniforms (in index order within each kind), W for
+## each; then for the trials that pass the first test V, and the
+## candidates' normal, uniform and exponential variates by kind.
+retstable_log_DR <- function(lV0, alpha, Ialpha = 1 - alpha, h = 1) {
+  c1 <- 1.2533141373155001
+  c3 <- 2.2533141373155
+  b <- Ialpha / alpha
+  V0h <- h^alpha * exp(lV0)
+  gam <- V0h * alpha * Ialpha
+  sg <- sqrt(gam)
+  q <- (2 + c1) * sg
+  xi <- (sqrt(2) * q + 1) / pi
+  psi <- q * exp(-gam * pi * pi / 8) / sqrt(pi)
+  w1 <- c1 * xi / sg
+  w2 <- 2 * sqrt(pi) * psi
+  w3 <- xi * pi
+  big <- gam >= 1
+  lX <- numeric(length(lV0))
+  pend <- seq_along(lV0)
+  while (length(pend)) {
+    k <- length(pend)
+    U <- runif(k)
+    bg <- big[pend]
+    normal <- bg & U < w1[pend] / (w1[pend] + w2[pend])
+    flat <- !bg & U < w3[pend] / (w2[pend] + w3[pend])
+    angle <- numeric(k)
+    i <- which(normal)
+    angle[i] <- abs(rnorm(length(i))) / sg[pend[i]]
+    i <- which(!normal)
+    W1 <- runif(length(i))
+    angle[i] <- ifelse(flat[i], W1 * pi, (1 - W1 * W1) * pi)
+    W <- runif(k)
+    x <- angle
+    x[!(x < pi)] <- 0                      # rejected below in any case
+    zeta <- sqrt(sinc(x) / (sinc(alpha * x)^alpha * sinc(Ialpha * x)^Ialpha))
+    e <- pend
+    z <- 1 / (1 - (alpha * zeta / sg[e] + 1)^(-1 / alpha))
+    g <- numeric(k)
+    i <- which(bg)
+    g[i] <- xi[e[i]] * exp(-gam[e[i]] * angle[i] * angle[i] / 2)
+    i <- which(angle > 0 & angle < pi)
+    g[i] <- g[i] + psi[e[i]] / sqrt(pi - angle[i])
+    i <- which(!bg & angle <= pi)
+    g[i] <- g[i] + xi[e[i]]
+    rho <- g * ((exp(-V0h[e] * (1 - 1 / (zeta * zeta))) * pi) /
+                  (c3 * sg[e] / zeta + z))
+    Wrho <- rho * W
+    pass <- which(angle < pi & Wrho <= 1)
+    acc <- logical(k)
+    if (length(pass)) {
+      e <- pend[pass]
+      ang <- angle[pass]
+      a <- zolotarevA(ang, alpha, Ialpha)^(1 / Ialpha)
+      m <- V0h[e] * (b / a)^alpha
+      delta <- sqrt(m * alpha / a)
+      a3 <- z[pass] / a
+      a1 <- c1 * delta
+      s <- (a1 + delta) + a3
+      V <- runif(length(pass))
+      pn <- V < a1 / s
+      pu <- !pn & V < (a1 + delta) / s
+      pe <- !pn & !pu
+      N <- numeric(length(pass))
+      E <- numeric(length(pass))
+      X <- numeric(length(pass))
+      N[pn] <- rnorm(sum(pn))
+      X[pn] <- m[pn] - abs(N[pn]) * delta[pn]
+      X[pu] <- runif(sum(pu)) * delta[pu] + m[pu]
+      E[pe] <- rexp(sum(pe))
+      X[pe] <- (m[pe] + delta[pe]) + a3[pe] * E[pe]
+      K <- exp(log(V0h[e]) / alpha - log(m) * b)
+      Tt <- (X - m) * a + ((m / X)^b - 1) * K
+      Tt <- Tt - ifelse(X < m, N * N / 2, ifelse(X > m + delta, E, 0))
+      ok <- X >= 0 & Tt <= -log(Wrho[pass])
+      ok[is.na(ok)] <- FALSE
+      lX[e[ok]] <- log(X[ok])
+      acc[pass[ok]] <- TRUE
+    }
+    pend <- pend[!acc]
+  }
+  lV0 / alpha - b * lX
+}
