@@ -1,21 +1,4 @@
-## Kendall's tau of the one-level Archimedean copulas, in closed form or by
-## numerical integration.
-tau_clayton <- function(theta) theta / (theta + 2)
-tau_gumbel <- function(theta) 1 - 1 / theta
-tau_frank <- function(theta) {
-    debye1 <- integrate(function(t) t / expm1(t), 0, theta)$value / theta
-    1 - 4 / theta + 4 * debye1 / theta
-}
-## 1 + 4 * integral_0^1 phi(t) / phi'(t) dt with phi(t) = -log(1 - (1 - t)^theta)
-tau_joe <- function(theta) {
-    ratio <- function(t) {
-        s <- (1 - t)^theta
-        log1p(-s) * (1 - s) / (theta * (1 - t)^(theta - 1))
-    }
-    1 + 4 * integrate(ratio, 0, 1)$value
-}
-tau_of <- list(Clayton = tau_clayton, Gumbel = tau_gumbel,
-               Frank = tau_frank, Joe = tau_joe)
+## rnacopula(): the two-level shorthand for rnac() on a nacModel.
 
 ## |actual - expected| <= tol, with the label in the failure message
 expect_near <- function(actual, expected, tol, label) {
@@ -34,19 +17,6 @@ nac_cases <- list(
     list(family = "Frank",   theta0 = 3,   theta1 = c(7, 12)),
     list(family = "Joe",     theta0 = 1.5, theta1 = c(3, 5)))
 
-test_that("the closed forms of Kendall's tau agree with known values", {
-    ## Joe: independence at theta = 1 and the series
-    ## 1 - 4 sum_k 1 / (k (theta k + 2) (theta (k - 1) + 2));
-    ## Frank: tau is about theta / 9 for small theta
-    expect_near(tau_joe(1), 0, 1e-6, "Joe tau at theta = 1")
-    k <- 1:200000
-    joe_series <- function(theta)
-        1 - 4 * sum(1 / (k * (theta * k + 2) * (theta * (k - 1) + 2)))
-    expect_equal(tau_joe(2), joe_series(2), tolerance = 1e-6)
-    expect_equal(tau_joe(5), joe_series(5), tolerance = 1e-6)
-    expect_equal(tau_frank(1e-3), 1e-3 / 9, tolerance = 1e-4)
-})
-
 test_that("Kendall's tau within and across the children matches the families", {
     ## n = 2000: the standard error of a tau estimate is at most about
     ## 0.015, and pairs across the children share V0, so their errors are
@@ -63,7 +33,7 @@ test_that("Kendall's tau within and across the children matches the families", {
         for (i in 1:4) for (j in (i + 1):5) {
             theta <- if (block[i] == block[j] && block[i] > 0)
                 cs$theta1[block[i]] else cs$theta0
-            expect_near(tau[i, j], tau_of[[cs$family]](theta), 0.05,
+            expect_near(tau[i, j], theta2tau(cs$family, theta), 0.05,
                         sprintf("%s tau[%d, %d]", cs$family, i, j))
         }
     }
@@ -82,52 +52,20 @@ test_that("every margin is standard uniform", {
     }
 })
 
-## The documented construction, rebuilt from the registered routines and
-## R's own generators: V0 (n draws), V01 child by child (none when
-## theta1 == theta0), then the exponentials column by column.
-rebuild <- function(family, n, theta0, theta1, d, d0) {
-    V0 <- switch(family,
-        Clayton = rgamma(n, shape = 1 / theta0),
-        Gumbel  = vcall("rstable_c", n, 1 / theta0) *
-                  cos(pi / (2 * theta0))^theta0,
-        Frank   = vcall("rLog_vec_c", n, 1 - exp(-theta0), exp(-theta0)),
-        Joe     = vcall("rSibuya_vec_c", n, 1 / theta0))
-    V <- lapply(theta1, function(th1) {
-        a <- theta0 / th1
-        if (a == 1) return(V0)
-        switch(family,
-            Clayton = vcall("retstable_c", V0, 1, a, "DR"),
-            Gumbel  = V0^(1 / a) * vcall("rstable_c", n, a) *
-                      cos(pi * a / 2)^(1 / a),
-            Frank   = vcall("rF01Frank_vec_c", V0, theta0, th1, 1, 10000L),
-            Joe     = vcall("rF01Joe_vec_c", V0, a, 10000))
-    })
-    E <- matrix(rexp(n * (d0 + sum(d))), n)
-    psi <- switch(family,
-        Clayton = function(t, th) (1 + t)^(-1 / th),
-        Gumbel  = function(t, th) exp(-t^(1 / th)),
-        Frank   = function(t, th) -log(1 - (1 - exp(-th)) * exp(-t)) / th,
-        Joe     = function(t, th) 1 - (1 - exp(-t))^(1 / th))
-    block <- c(rep(0L, d0), rep(seq_along(d), d))
-    U <- E
-    for (j in seq_len(ncol(E)))
-        U[, j] <- if (block[j] == 0L) psi(E[, j] / V0, theta0)
-                  else psi(E[, j] / V[[block[j]]], theta1[block[j]])
-    U
-}
-
-test_that("the draws follow the documented order, and theta1 == theta0 draws nothing", {
+test_that("rnacopula() is rnac() on the two-level model, theta1 == theta0 included", {
     for (cs in nac_cases) {
+        f <- cs$family
         theta1 <- c(cs$theta1[1], cs$theta0, cs$theta1[2])
-        d <- c(2, 1, 2)
-        got <- with_seed(5, rnacopula(50, cs$family, cs$theta0, theta1, d,
-                                      d0 = 2))
-        want <- with_seed(5, rebuild(cs$family, 50, cs$theta0, theta1, d, 2))
-        expect_equal(got$value, want$value, tolerance = 1e-9,
-                     label = cs$family)
-        expect_identical(got$next_uniform, want$next_uniform,
-                         label = cs$family)
+        m <- nacModel(f, cs$theta0, 1:2,
+                      list(nacModel(f, theta1[1], 3:4), nacModel(f, theta1[2], 5),
+                           nacModel(f, theta1[3], 6:7)))
+        expect_identical(with_seed(5, rnacopula(50, tolower(f), cs$theta0, theta1,
+                                                c(2, 1, 2), d0 = 2)),
+                         with_seed(5, rnac(50, m)), label = f)
     }
+    m <- nacModel("AMH", 0.2, integer(0), list(nacModel("AMH", 0.5, 1:2), nacModel("AMH", 0.7, 3)))
+    expect_identical(with_seed(6, rnacopula(30, "AMH", 0.2, c(0.5, 0.7), c(2, 1))),
+                     with_seed(6, rnac(30, m)))
 })
 
 test_that("the same seed gives the same matrix", {
@@ -149,53 +87,55 @@ test_that("boundary parameters and sizes", {
     set.seed(3)
     U <- rnacopula(2000, "Gumbel", 1, c(1, 3), c(2, 2), d0 = 1)
     expect_near(ktau(U, 2, 3), 0, 0.05, "Gumbel(1) child")
-    expect_near(ktau(U, 4, 5), tau_gumbel(3), 0.05, "Gumbel(3) child")
+    expect_near(ktau(U, 4, 5), theta2tau("Gumbel", 3), 0.05, "Gumbel(3) child")
     expect_near(ktau(U, 1, 4), 0, 0.05, "Gumbel(1) root")
     U <- rnacopula(2000, "Joe", 1, 1, 2)
     expect_near(ktau(U, 1, 2), 0, 0.05, "Joe(1)")
     U <- rnacopula(2000, "Clayton", 2, c(2, 2), c(1, 1))
-    expect_near(ktau(U, 1, 2), tau_clayton(2), 0.05, "Clayton(2) everywhere")
+    expect_near(ktau(U, 1, 2), theta2tau("Clayton", 2), 0.05, "Clayton(2) everywhere")
     expect_identical(dim(rnacopula(0, "Frank", 2, 3, 4, d0 = 1)), c(0L, 5L))
     expect_identical(dim(rnacopula(3L, "Joe", 2, c(2, 2, 3), c(1, 2, 3))),
                      c(3L, 6L))
 })
 
-test_that("invalid arguments are refused with clear messages", {
-    errs <- list(
-        list(quote(rnacopula(-1, "Clayton", 1, 2, 2)),
-             "rnacopula(): 'n' must be a non-negative whole number"),
-        list(quote(rnacopula(2.5, "Clayton", 1, 2, 2)),
-             "rnacopula(): 'n' must be a non-negative whole number"),
-        list(quote(rnacopula(2^31, "Clayton", 1, 2, 2)),
-             "rnacopula(): 'n' must be a non-negative whole number"),
-        list(quote(rnacopula(c(1, 2), "Clayton", 1, 2, 2)),
-             "rnacopula(): 'n' must be a non-negative whole number"),
-        list(quote(rnacopula(10, "Clayton", 0, 2, 2)),
-             "rnacopula(): 'theta0' must be a single number > 0 for the Clayton family"),
-        list(quote(rnacopula(10, "Gumbel", 0.9, 2, 2)),
-             "rnacopula(): 'theta0' must be a single number >= 1 for the Gumbel family"),
-        list(quote(rnacopula(10, "Frank", -1, 2, 2)),
-             "rnacopula(): 'theta0' must be a single number > 0 for the Frank family"),
-        list(quote(rnacopula(10, "Joe", c(1, 2), 2, 2)),
-             "rnacopula(): 'theta0' must be a single number >= 1 for the Joe family"),
-        list(quote(rnacopula(10, "Joe", NA, 2, 2)),
-             "rnacopula(): 'theta0' must be a single number >= 1 for the Joe family"),
-        list(quote(rnacopula(10, "Frank", 2, c(3, Inf), c(2, 2))),
-             "rnacopula(): 'theta1' must be a non-empty vector of finite numbers"),
-        list(quote(rnacopula(10, "Frank", 2, c(3, 800), c(2, 2))),
-             "rnacopula(): 'theta0' and 'theta1' must be at most about 745 for the Frank family, so that exp(-theta) > 0"),
-        list(quote(rnacopula(10, "Gumbel", 2, c(3, 1.5), c(2, 2))),
-             "rnacopula(): every 'theta1' must be >= 'theta0' (the children must be at least as dependent as the root)"),
-        list(quote(rnacopula(10, "Clayton", 1, c(2, 3), c(2, 0))),
-             "rnacopula(): 'd' must be a non-empty vector of positive whole numbers"),
-        list(quote(rnacopula(10, "Clayton", 1, 2, 1.5)),
-             "rnacopula(): 'd' must be a non-empty vector of positive whole numbers"),
-        list(quote(rnacopula(10, "Clayton", 1, c(2, 3), 2)),
-             "rnacopula(): 'theta1' and 'd' must have the same length"),
-        list(quote(rnacopula(10, "Clayton", 1, 2, 2, d0 = -1)),
-             "rnacopula(): 'd0' must be a non-negative whole number"))
-    for (e in errs)
-        expect_error(eval(e[[1]]), e[[2]], fixed = TRUE,
-                     label = deparse(e[[1]]))
-    expect_error(rnacopula(10, "Ali", 1, 2, 2), "should be one of")
+bad_nacopula <- list(
+    list(quote(rnacopula(-1, "Clayton", 1, 2, 2)),
+         "'n' must be a single non-negative whole number"),
+    list(quote(rnacopula(2.5, "Clayton", 1, 2, 2)),
+         "'n' must be a single non-negative whole number"),
+    list(quote(rnacopula(2^31, "Clayton", 1, 2, 2)),
+         "'n' must be a single non-negative whole number"),
+    list(quote(rnacopula(10, "Ali", 1, 2, 2)),
+         "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+    list(quote(rnacopula(10, "Clayton", 0, 2, 2)),
+         "'theta0' must be a single number in (0, Inf) for the Clayton family"),
+    list(quote(rnacopula(10, "Gumbel", 0.9, 2, 2)),
+         "'theta0' must be a single number in [1, Inf) for the Gumbel family"),
+    list(quote(rnacopula(10, "Joe", c(1, 2), 2, 2)),
+         "'theta0' must be a single number in [1, Inf) for the Joe family"),
+    list(quote(rnacopula(10, "Joe", NA, 2, 2)),
+         "'theta0' must be a single number in [1, Inf) for the Joe family"),
+    list(quote(rnacopula(10, "Frank", 2, c(3, Inf), c(2, 2))),
+         "'theta1' must be a numeric vector with values in (0, 700] for the Frank family"),
+    list(quote(rnacopula(10, "Frank", 2, c(3, 800), c(2, 2))),
+         "'theta1' must be a numeric vector with values in (0, 700] for the Frank family"),
+    list(quote(rnacopula(10, "Gumbel", 2, c(3, 1.5), c(2, 2))),
+         "'theta1' must have values >= 'theta0' (the children must be at least as dependent as the root)"),
+    list(quote(rnacopula(10, "Clayton", 1, c(2, 3), c(2, 0))),
+         "'d' must be a vector of positive whole numbers"),
+    list(quote(rnacopula(10, "Clayton", 1, 2, 1.5)),
+         "'d' must be a vector of positive whole numbers"),
+    list(quote(rnacopula(10, "Clayton", 1, c(2, 3), 2)),
+         "'d' must have as many elements as 'theta1'"),
+    list(quote(rnacopula(10, "Clayton", 1, 2, 2, d0 = -1)),
+         "'d0' must be a single non-negative whole number"),
+    list(quote(rnacopula(10, "Clayton", 1, 2)),
+         "argument \"d\" is missing, with no default"))
+
+test_that("invalid arguments are refused in the user's call, before any draw", {
+    for (e in bad_nacopula) {
+        expect_error_no_draw(eval(e[[1]]), e[[2]])
+        err <- tryCatch(eval(e[[1]]), error = function(e) e)
+        expect_identical(conditionCall(err), e[[1]], label = deparse(e[[1]]))
+    }
 })

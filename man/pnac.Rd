@@ -1,0 +1,55 @@
+\name{pnac}
+\alias{pnac}
+\title{Distribution Function of Nested Archimedean Copulas}
+\description{
+  Evaluates the copula of a \code{\link{nacModel}} at points of the unit
+  cube.
+}
+\usage{
+pnac(u, model)
+}
+\arguments{
+  \item{u}{a point, a numeric vector of length \eqn{d} (the model's
+    dimension), or several points, the rows of a matrix (or data frame)
+    with \eqn{d} columns; values in \eqn{[0, 1]}, or \code{NA}.}
+  \item{model}{a \code{\link{nacModel}} whose variables are
+    \eqn{1, \dots, d}{1, ..., d}.}
+}
+\details{
+  For each node with generator \eqn{\psi}{psi}, own variables \eqn{j} and
+  children \eqn{k},
+  \deqn{C(u) = \psi\Big(\sum_j \psi^{-1}(u_j) + \sum_k \psi^{-1}\big(C_k(u)\big)\Big).}{%
+    C(u) = psi( sum_j psi^{-1}(u_j) + sum_k psi^{-1}(C_k(u)) ).}
+  The sums are carried as logarithms, and
+  \eqn{\psi^{-1}(C_k(u))}{psi^{-1}(C_k(u))} is evaluated as the inner
+  generator \eqn{\psi^{-1} \circ \psi_k}{psi^{-1}(psi_k(.))} of the child's
+  own sum, so the result keeps its accuracy at strong dependence, where
+  \eqn{\psi^{-1}(u_j)}{psi^{-1}(u_j)} can lie far below the smallest double
+  (for Gumbel with \eqn{\theta = 50}{theta = 50} and \eqn{u_j = 1 - 10^{-7}}{u_j = 1 - 1e-7}
+  it is about \eqn{10^{-350}}{1e-350}) and a child's copula would round to
+  1. The result lies in \eqn{[0, 1]} and is non-decreasing in each
+  coordinate; it is 0 where a coordinate is 0, and \eqn{u_j} where all
+  other coordinates are 1.
+}
+\value{
+  A numeric vector with one value per point: the copula at that point, or
+  \code{NA} where the point has an \code{NA} coordinate.
+}
+\seealso{
+  \code{\link{nacModel}}, \code{\link{rnac}}; \code{\link{theta2tau}}.
+}
+\examples{
+m <- nacModel("Gumbel", 1.5, 1, list(nacModel("Gumbel", 3, 2:3)))
+pnac(c(0.5, 0.5, 0.5), m)
+## margins are uniform: all other coordinates at 1
+pnac(c(1, 0.3, 1), m)
+
+## the empirical distribution of a sample against the copula
+set.seed(1)
+U <- rnac(10000, m)
+u <- c(0.7, 0.4, 0.6)
+c(empirical = mean(U[, 1] <= u[1] & U[, 2] <= u[2] & U[, 3] <= u[3]),
+  copula = pnac(u, m))
+}
+\keyword{distribution}
+\keyword{multivariate}

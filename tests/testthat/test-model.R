@@ -1,0 +1,100 @@
+# Model objects: construction, validation and printing.
+
+test_that("a node keeps its family, theta, sorted variables and children", {
+  ch <- nacModel("clayton", 3, c(4, 2))
+  m <- nacModel("CLAYTON", 1, 1, ch)
+  expect_s3_class(m, "nacModel")
+  expect_identical(m$family, "Clayton")
+  expect_identical(m$theta, 1)
+  expect_identical(m$vars, 1L)
+  expect_identical(m$children[[1]]$vars, c(2L, 4L))
+  # a single child may be given without list()
+  expect_identical(m, nacModel("Clayton", 1, 1, list(ch)))
+  # a plain Archimedean copula: variables, no children
+  expect_identical(nacModel("amh", 0, 1:3)$children, list())
+})
+
+test_that("the parameter ranges are those of the families' Laplace transforms", {
+  ok <- list(c("AMH", 0), c("AMH", 0.999), c("Clayton", 1e-8), c("Frank", 700),
+             c("Gumbel", 1), c("Joe", 1), c("Joe", 1e6))
+  for (x in ok)
+    expect_s3_class(nacModel(x[1], as.numeric(x[2]), 1), "nacModel")
+})
+
+bad_models <- list(
+  list(quote(nacModel("Plackett", 2, 1)),
+       "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+  list(quote(nacModel(c("Clayton", "Frank"), 2, 1)),
+       "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+  list(quote(nacModel("AMH", 1, 1)),
+       "'theta' must be a single number in [0, 1) for the AMH family"),
+  list(quote(nacModel("Clayton", 0, 1)),
+       "'theta' must be a single number in (0, Inf) for the Clayton family"),
+  list(quote(nacModel("Frank", 701, 1)),
+       "'theta' must be a single number in (0, 700] for the Frank family"),
+  list(quote(nacModel("Gumbel", 0.9, 1)),
+       "'theta' must be a single number in [1, Inf) for the Gumbel family"),
+  list(quote(nacModel("Joe", Inf, 1)),
+       "'theta' must be a single number in [1, Inf) for the Joe family"),
+  list(quote(nacModel("Joe", NA, 1)),
+       "'theta' must be a single number in [1, Inf) for the Joe family"),
+  list(quote(nacModel("Joe", c(2, 3), 1)),
+       "'theta' must be a single number in [1, Inf) for the Joe family"),
+  list(quote(nacModel("Joe", "2", 1)),
+       "'theta' must be a single number in [1, Inf) for the Joe family"),
+  list(quote(nacModel("Joe", 2, 0)),
+       "'vars' must be a vector of distinct positive whole numbers"),
+  list(quote(nacModel("Joe", 2, c(1, 1))),
+       "'vars' must be a vector of distinct positive whole numbers"),
+  list(quote(nacModel("Joe", 2, 1.5)),
+       "'vars' must be a vector of distinct positive whole numbers"),
+  list(quote(nacModel("Joe", 2, "1")),
+       "'vars' must be a vector of distinct positive whole numbers"),
+  list(quote(nacModel("Joe", 2, 1, list(1))),
+       "'children' must be a list of nacModel() objects"),
+  list(quote(nacModel("Joe", 2, 1, list(nacModel("Gumbel", 3, 2)))),
+       "'children' must be of the Joe family, as their parent (child 1 is Gumbel)"),
+  list(quote(nacModel("Joe", 2, 1, list(nacModel("Joe", 3, 2), nacModel("Joe", 1.5, 3)))),
+       "'children' must have theta >= the parent's theta 2 (child 2 has 1.5)"),
+  list(quote(nacModel("Joe", 2)),
+       "'vars' and 'children' must not both be empty"),
+  list(quote(nacModel("Joe", 2, 1:2, list(nacModel("Joe", 3, 2:3)))),
+       "'vars' and 'children' must not share variables (variable 2 appears twice)")
+)
+
+test_that("each invalid node is refused with a message naming the argument", {
+  for (case in bad_models) {
+    err <- tryCatch(eval(case[[1]]), error = function(e) e)
+    expect_identical(conditionMessage(err), case[[2]], label = deparse(case[[1]]))
+    expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
+  }
+})
+
+test_that("a model used as a whole must hold the variables 1 to d", {
+  m <- nacModel("Gumbel", 2, 1, nacModel("Gumbel", 3, 3:4))
+  for (call in list(quote(rnac(5, m)), quote(pnac(c(0.5, 0.5, 0.5), m)))) {
+    err <- tryCatch(eval(call), error = function(e) e)
+    expect_identical(conditionMessage(err),
+                     "'model' must have the variables 1 to 4 (variable 2 is missing)")
+    expect_identical(conditionCall(err), call)
+  }
+  expect_error(rnac(5, list(family = "Gumbel")),
+               "'model' must be a nacModel() object", fixed = TRUE)
+})
+
+test_that("print() shows the tree with theta, tau and variables", {
+  m <- nacModel("Clayton", 2 / 3, 1,
+                list(nacModel("Clayton", 2, c(2, 5:7), nacModel("Clayton", 8, 3:4)),
+                     nacModel("Clayton", 4, 8)))
+  out <- capture.output(res <- print(m))
+  expect_identical(res, m)
+  expect_identical(out, c(
+    "Nested Archimedean copula: Clayton family, dimension 8",
+    "  theta = 0.6667 (tau = 0.25): variable 1",
+    "    theta = 2 (tau = 0.5): variables 2, 5:7",
+    "      theta = 8 (tau = 0.8): variables 3, 4",
+    "    theta = 4 (tau = 0.6667): variable 8"))
+  # a part of a model says so
+  expect_match(capture.output(print(m$children[[1]]))[1],
+               "dimension 6 (variables not 1 to d: a part of a model)", fixed = TRUE)
+})

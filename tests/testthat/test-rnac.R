@@ -1,0 +1,137 @@
+# Sampling nested Archimedean copulas: draw order, laws, and sound values
+# at strong dependence.
+
+# A three-level tree of dimension 5 with parameters th[1] <= th[2] <= th[3]
+# and th[2] <= th[4]: variable 1 at the root, variable 2 in a child whose
+# own child holds 3:4, variable 5 in a second child.
+tree3 <- function(f, th)
+  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
+                             nacModel(f, th[4], 5)))
+
+# Binomial z-scores of the empirical CDF of U against pnac() at the rows
+# of x.
+cdf_z <- function(U, x, m) {
+  p <- pnac(x, m)
+  emp <- apply(x, 1, function(u) mean(colSums(t(U) <= u) == ncol(U)))
+  (emp - p) / sqrt(p * (1 - p) / nrow(U))
+}
+
+cdf_points <- rbind(c(0.5, 0.5, 0.5, 0.5, 0.5), c(0.9, 0.8, 0.95, 0.9, 0.85),
+                    c(0.2, 0.3, 0.25, 0.2, 0.4), c(0.7, 0.1, 0.1, 0.15, 0.9))
+
+test_that("the draws follow the documented order (AMH, rebuilt from base R)", {
+  m <- nacModel("AMH", 0.3, c(4, 1), list(nacModel("AMH", 0.6, 2, nacModel("AMH", 0.8, 3)),
+                                          nacModel("AMH", 0.7, 5)))
+  psi <- function(t, th) (1 - th) / (expm1(t) + (1 - th))
+  n <- 50
+  set.seed(4)
+  U <- matrix(0, n, 5)
+  V0 <- 1 + rgeom(n, 0.7)
+  U[, 1] <- psi(rexp(n) / V0, 0.3)
+  U[, 4] <- psi(rexp(n) / V0, 0.3)
+  VA <- V0 + rnbinom(n, size = V0, prob = 0.4 / 0.7)
+  U[, 2] <- psi(rexp(n) / VA, 0.6)
+  VG <- VA + rnbinom(n, size = VA, prob = 0.2 / 0.4)
+  U[, 3] <- psi(rexp(n) / VG, 0.8)
+  VB <- V0 + rnbinom(n, size = V0, prob = 0.3 / 0.7)
+  U[, 5] <- psi(rexp(n) / VB, 0.7)
+  after <- runif(1)
+  got <- with_seed(4, rnac(n, m))
+  expect_identical(got$value, U)
+  expect_identical(got$next_uniform, after)
+})
+
+test_that("a child with its parent's theta, and independence at the root, draw no V", {
+  # the child with the parent's theta: the same as its variables at the root
+  for (f in c("Clayton", "Frank", "Gumbel", "Joe")) {
+    th <- tau2theta(f, 0.4)
+    m1 <- nacModel(f, th, 1:3)
+    m2 <- nacModel(f, th, 1, nacModel(f, th, 2:3))
+    expect_identical(with_seed(8, rnac(200, m1)), with_seed(8, rnac(200, m2)), label = f)
+  }
+  # Gumbel and Joe at theta = 1 have V = 1 at the root, so the root's
+  # variable is exp(-E) and the child is sampled as a root of its own
+  for (f in c("Gumbel", "Joe")) {
+    set.seed(8)
+    u1 <- exp(-rexp(300))
+    rest <- rnac(300, nacModel(f, 3, 1:2))
+    # (exp(-exp(log E)) for the root's variable: equal up to rounding)
+    expect_equal(with_seed(8, rnac(300, nacModel(f, 1, 1, nacModel(f, 3, 2:3))))$value,
+                 cbind(u1, rest, deparse.level = 0), tolerance = 1e-14, label = f)
+  }
+})
+
+test_that("results are reproduced from the seed and n = 0 gives an empty matrix", {
+  m <- tree3("Frank", c(2, 5, 9, 7))
+  expect_identical(with_seed(1, rnac(100, m)), with_seed(1, rnac(100, m)))
+  expect_false(identical(with_seed(1, rnac(100, m))$value, with_seed(2, rnac(100, m))$value))
+  expect_identical(with_seed(1, rnac(0, m))$next_uniform, with_seed(1, NULL)$next_uniform)
+  expect_identical(rnac(0, m), matrix(0, 0, 5))
+})
+
+test_that("samples follow the closed-form CDF, with uniform margins and Kendall's tau", {
+  n <- 6000
+  taus <- c(0.2, 0.45, 0.7, 0.6)
+  for (f in c("AMH", "Clayton", "Frank", "Gumbel", "Joe")) {
+    tt <- if (f == "AMH") c(0.05, 0.15, 0.3, 0.25) else taus
+    th <- tau2theta(f, tt)
+    m <- tree3(f, th)
+    set.seed(2024)
+    U <- rnac(n, m)
+    expect_true(all(abs(cdf_z(U, cdf_points, m)) < 4), label = f)
+    for (j in 1:5)
+      expect_gt(ks.test(U[, j], "punif")$p.value, 1e-3)
+    k <- cor(U[1:2000, ], method = "kendall")
+    # pairs and the node that joins them
+    pairs <- rbind(c(1, 2, 1), c(2, 3, 2), c(3, 4, 3), c(2, 5, 1), c(3, 5, 1))
+    for (r in seq_len(nrow(pairs)))
+      expect_lt(abs(k[pairs[r, 1], pairs[r, 2]] - tt[pairs[r, 3]]), 0.05)
+  }
+})
+
+# Kendall's tau at each level (root, child, grandchild, second child),
+# from independence up to 0.98 (AMH up to its maximum).
+strong_cases <- list(
+  c(0.98, 0.98, 0.98, 0.98), c(0, 0.5, 0.98, 0.9), c(0, 0.98, 0.98, 0.98),
+  c(0.2, 0.9, 0.98, 0.95), c(0.7, 0.9, 0.98, 0.98), c(0.5, 0.5, 0.9, 0.98))
+
+test_that("at strong dependence every value is inside (0, 1) and the law holds", {
+  n <- 4000
+  for (f in c("Clayton", "Frank", "Gumbel", "Joe", "AMH")) {
+    cases <- if (f == "AMH")
+      list(c(0, 0.3, 1/3 - 1e-9, 0.33), c(0.3, 1/3 - 1e-6, 1/3 - 1e-12, 1/3 - 1e-9))
+    else strong_cases
+    for (tt in cases) {
+      th <- tau2theta(f, tt)
+      # independence is theta -> 0 for Clayton and Frank
+      th[th == 0] <- 1e-4
+      m <- tree3(f, th)
+      set.seed(98)
+      U <- rnac(n, m)
+      label <- sprintf("%s, tau %s", f, paste(signif(tt, 3), collapse = "/"))
+      expect_true(all(U > 0 & U < 1), label = label)
+      for (j in 1:5)
+        expect_gt(ks.test(U[, j], "punif")$p.value, 1e-4, label = paste(label, "column", j))
+      expect_true(all(abs(cdf_z(U, cdf_points, m)) < 4.5), label = label)
+    }
+  }
+})
+
+bad_rnac <- list(
+  list(quote(rnac(-1, m)), "'n' must be a single non-negative whole number"),
+  list(quote(rnac(2.5, m)), "'n' must be a single non-negative whole number"),
+  list(quote(rnac(10, 3)), "'model' must be a nacModel() object"),
+  list(quote(rnac(10, m, approx = -1)),
+       "'approx' must be a single whole number in [0, 2147483647]"),
+  list(quote(rnac(10, m, approx = NA)),
+       "'approx' must be a single whole number in [0, 2147483647]")
+)
+
+test_that("bad arguments of rnac() are refused before anything is drawn", {
+  m <- tree3("Gumbel", c(1.2, 2, 3, 2.5))
+  for (case in bad_rnac) {
+    expect_error_no_draw(eval(case[[1]]), case[[2]])
+    err <- tryCatch(eval(case[[1]]), error = function(e) e)
+    expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
+  }
+})
