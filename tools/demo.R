@@ -1,105 +1,97 @@
-# Demonstration: samples from a nested Archimedean copula of each family,
-# empirical against theoretical Kendall's tau, and a scatter-plot matrix
-# written to demo-output/nacopula-pairs.png.
+# Demonstration: a three-level nested Archimedean copula of each family,
+# built from Kendall's tau, sampled with rnac(); Kendall's tau of the
+# samples against the model's, the empirical distribution function against
+# pnac(), and scatter plots of one pair per level written to
+# demo-output/nac-levels.png.
 library(velmora)
 
-## Kendall's tau of the one-level families
-tau_family <- function(family, theta)
-    switch(family,
-           Clayton = theta / (theta + 2),
-           Gumbel  = 1 - 1 / theta,
-           Frank   = {
-               D1 <- integrate(function(t) t / expm1(t), 0, theta)$value / theta
-               1 - 4 / theta + 4 * D1 / theta
-           },
-           Joe     = {
-               r <- function(t) {
-                   s <- (1 - t)^theta
-                   log1p(-s) * (1 - s) / (theta * (1 - t)^(theta - 1))
-               }
-               1 + 4 * integrate(r, 0, 1)$value
-           })
+## Dimension 6: variable 1 at the root; variable 2 in a child whose own
+## child holds variables 3 and 4; variables 5 and 6 in a second child.  Kendall's
+## tau at the nodes: 0.2 (root), 0.5 (child), 0.8 (grandchild), 0.6
+## (second child); AMH, whose tau is below 1/3, gets smaller values.
+tau_nodes <- c(root = 0.2, child = 0.5, grandchild = 0.8, child2 = 0.6)
+tree <- function(family, tau) {
+    th <- tau2theta(family, tau)
+    nacModel(family, th[1], 1,
+             list(nacModel(family, th[2], 2, nacModel(family, th[3], 3:4)),
+                  nacModel(family, th[4], 5:6)))
+}
+families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
+taus <- lapply(setNames(families, families), function(f)
+    if (f == "AMH") c(root = 0.05, child = 0.15, grandchild = 0.3, child2 = 0.25)
+    else tau_nodes)
+models <- lapply(families, function(f) tree(f, taus[[f]]))
+names(models) <- families
 
-## One root variable and two children of dimension 2 each:
-## columns 1 = root, 2:3 = child 1, 4:5 = child 2.
-models <- list(
-    Clayton = list(theta0 = 1,   theta1 = c(3, 6)),
-    Gumbel  = list(theta0 = 1.5, theta1 = c(2.5, 4)),
-    Frank   = list(theta0 = 3,   theta1 = c(7, 12)),
-    Joe     = list(theta0 = 1.5, theta1 = c(3, 5)))
-n <- 2000
-d <- c(2, 2)
-d0 <- 1
-block <- c(rep(0, d0), rep(seq_along(d), d))
+cat("The Gumbel model:\n")
+print(models$Gumbel)
 
+## The pair of variables that each node joins, and the node's tau
+pairs <- rbind(root = c(1, 2), child = c(2, 3), grandchild = c(3, 4),
+               child2 = c(5, 6))
+n <- 5000
 set.seed(2026)
-samples <- list()
+samples <- lapply(models, function(m) rnac(n, m))
+
 rows <- list()
-for (family in names(models)) {
-    m <- models[[family]]
-    U <- rnacopula(n, family, m$theta0, m$theta1, d, d0)
-    samples[[family]] <- U
-    tau <- cor(U, method = "kendall")
-    ## pairs grouped by the copula that governs them
-    groups <- list(root = NULL, child1 = NULL, child2 = NULL)
-    for (i in 1:(ncol(U) - 1)) for (j in (i + 1):ncol(U)) {
-        g <- if (block[i] == block[j] && block[i] > 0)
-            paste0("child", block[i]) else "root"
-        groups[[g]] <- c(groups[[g]], tau[i, j])
-    }
-    theta <- c(root = m$theta0, child1 = m$theta1[1], child2 = m$theta1[2])
-    for (g in names(groups))
+for (f in families) {
+    U <- samples[[f]]
+    k <- cor(U[1:2000, ], method = "kendall")
+    for (lv in rownames(pairs))
         rows[[length(rows) + 1]] <- data.frame(
-            family = family, level = g, theta = theta[[g]],
-            pairs = length(groups[[g]]),
-            tau_theory = tau_family(family, theta[[g]]),
-            tau_sample = mean(groups[[g]]))
+            family = f, node = lv, pair = paste(pairs[lv, ], collapse = "-"),
+            tau_model = taus[[f]][[lv]],
+            tau_sample = k[pairs[lv, 1], pairs[lv, 2]])
 }
 tab <- do.call(rbind, rows)
-tab$difference <- tab$tau_sample - tab$tau_theory
-
-cat("Nested Archimedean copulas: 1 root variable, two children of",
-    "dimension 2,", n, "observations each (seed 2026).\n")
-cat("Kendall's tau, theory against sample (sample: mean over the",
-    "pairs of each level):\n\n")
+tab$difference <- tab$tau_sample - tab$tau_model
+cat("\nKendall's tau of the samples (", n, " observations, the first 2000",
+    " for tau, seed 2026) against the model:\n\n", sep = "")
 print(format(tab, digits = 3), row.names = FALSE)
-cat("\nLargest |difference|:", format(max(abs(tab$difference)), digits = 3),
-    "(standard error of one estimate about", format(0.67 / sqrt(n), digits = 2),
-    "or less)\n")
 
-## Scatter-plot matrix of the four samples, 400 observations each
+## The empirical distribution function against the copula's
+u <- c(0.7, 0.6, 0.8, 0.75, 0.5, 0.9)
+cdf <- t(vapply(families, function(f) {
+    U <- samples[[f]]
+    c(copula = pnac(u, models[[f]]),
+      sample = mean(colSums(t(U) <= u) == length(u)))
+}, numeric(2)))
+cat("\nAt u = (", paste(u, collapse = ", "), "): pnac() against the share",
+    " of the sample below u (standard error at most ",
+    format(0.5 / sqrt(n), digits = 2), "):\n\n", sep = "")
+print(round(cdf, 4))
+
+## Strong dependence: Kendall's tau 0.98 in the grandchild
+strong <- t(vapply(setdiff(families, "AMH"), function(f) {
+    U <- rnac(n, tree(f, c(0.3, 0.9, 0.98, 0.95)))
+    c(min = min(U), "1 - max" = 1 - max(U),
+      tau34 = cor(U[1:2000, 3], U[1:2000, 4], method = "kendall"))
+}, numeric(3)))
+cat("\nKendall's tau 0.98 in the grandchild: every value strictly inside",
+    "(0, 1):\n\n")
+print(signif(strong, 4))
+
+## Scatter plots: for each family one pair per level
 out_dir <- "demo-output"
 dir.create(out_dir, showWarnings = FALSE)
-file <- file.path(out_dir, "nacopula-pairs.png")
-png(file, width = 1000, height = 1000, res = 100, antialias = "none")
-op <- par(mfrow = c(2, 2), mar = c(0.5, 0.5, 2, 0.5), oma = c(0, 0, 2, 0))
-labels <- c("root", "child 1a", "child 1b", "child 2a", "child 2b")
-cols <- c("#1b9e77", "#d95f02", "#7570b3", "#e7298a")
-for (k in seq_along(samples)) {
-    family <- names(samples)[k]
-    U <- samples[[family]][1:400, ]
-    m <- models[[family]]
-    ## a small pairs plot drawn into one panel of the 2 x 2 layout
-    plot.new()
-    title(sprintf("%s: theta0 = %g, theta1 = %g, %g", family, m$theta0,
-                  m$theta1[1], m$theta1[2]), cex.main = 0.95)
-    p <- ncol(U)
-    w <- 1 / p
-    for (i in 1:p) for (j in 1:p) {
-        x0 <- (j - 1) * w
-        y0 <- 1 - i * w
-        rect(x0, y0, x0 + w, y0 + w, border = "grey60")
-        if (i == j) {
-            text(x0 + w / 2, y0 + w / 2, labels[i], cex = 0.75)
-        } else {
-            points(x0 + w * (0.04 + 0.92 * U[, j]),
-                   y0 + w * (0.04 + 0.92 * U[, i]),
-                   pch = 20, cex = 0.3, col = cols[k])
-        }
+file <- file.path(out_dir, "nac-levels.png")
+png(file, width = 880, height = 1100, res = 100)
+op <- par(mfrow = c(5, 4), mar = c(1.2, 1.2, 2, 0.5), oma = c(0, 0, 2.5, 0),
+          mgp = c(2, 0.3, 0), tcl = -0.2, cex.axis = 0.7)
+cols <- c("#66a61e", "#1b9e77", "#d95f02", "#7570b3", "#e7298a")
+for (k in seq_along(families)) {
+    f <- families[k]
+    U <- samples[[f]][1:600, ]
+    for (lv in rownames(pairs)) {
+        plot(U[, pairs[lv, 1]], U[, pairs[lv, 2]], pch = 20, cex = 0.35,
+             col = cols[k], xlab = "", ylab = "", xlim = c(0, 1),
+             ylim = c(0, 1), asp = 1)
+        title(sprintf("%s %s: tau %g", f, lv, taus[[f]][[lv]]),
+              cex.main = 0.85, font.main = 1)
     }
 }
-mtext("Samples of nested Archimedean copulas (rnacopula)", outer = TRUE,
-      cex = 1.1)
+mtext("Three-level nested Archimedean copulas (rnac): one pair per node",
+      outer = TRUE, cex = 1)
 par(op)
 invisible(dev.off())
-cat("\nScatter-plot matrices written to", file, "\n")
+cat("\nScatter plots written to", file, "\n")
