@@ -4,7 +4,7 @@
 ## Structure and parameters come from the matrix of pairwise Kendall's
 ## tau by agglomeration (Okhrin, Okhrin and Schmid 2013).  In a nested
 ## Archimedean copula the tau of two variables is that of the family at
-## the theta of their closest common node, so pairs joined lower in the
+## the theta of their lowest common node, so pairs joined lower in the
 ## tree are the more concordant.  Starting from the variables as clusters,
 ## the two clusters with the largest average tau (over all pairs of
 ## variables across them) are joined into a node; the average is the
@@ -12,7 +12,7 @@
 ## successive joins never increase.  A node whose child's tau lies within
 ## 'tol' of the join's is one exchangeable group with that child: the
 ## child's variables and children become the node's own.  The tau of a
-## node is then the average over all pairs of variables whose closest
+## node is then the average over all pairs of variables whose lowest
 ## common node it is, and its theta that of the family at that tau.
 ##
 ## The goodness of fit is the Cramer-von Mises distance
@@ -96,7 +96,7 @@ nac_cross_tau <- function(tau, parts) {
 ## tau scale.  Returns the nodes in the order they were formed, the root
 ## last, each a list of its own variables (vars), the indices of its
 ## child nodes (children), all its variables (all) and the statistics of
-## nac_cross_tau() over the pairs whose closest common node it is.
+## nac_cross_tau() over the pairs whose lowest common node it is.
 nac_agglomerate <- function(tau, tol) {
   d <- nrow(tau)
   ## clusters in slots 1..d: the sums of tau across pairs of clusters,
@@ -411,7 +411,7 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
   names(tab)[5L] <- "tau (data)"
   cat("\nNodes, children below their parent; tau (data), min, max: the average,\n",
       "smallest and largest tau of the data over the pairs of variables whose\n",
-      "closest common node it is\n", sep = "")
+      "lowest common node it is\n", sep = "")
   print(tab, right = FALSE, row.names = FALSE)
   nac_print_clamps(nd)
   invisible(x)
