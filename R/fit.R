@@ -278,9 +278,9 @@ check_families <- function(family, call) {
 ## Clayton's from 0 to 2 span the same taus, 0 to 0.5).  Its default is
 ## three standard deviations of a tau estimate under independence,
 ## sqrt(4 / (9 n)), about its size under weak dependence too (strong
-## dependence makes it smaller): estimates of one tau
-## differ by less than that but for rare exceptions, while taus that truly
-## differ by more are kept apart.
+## dependence makes it smaller): estimates of one tau differ by less than
+## that but for rare exceptions, while taus that truly differ by more are
+## kept apart.
 fitNAC <- function(x, family, tol = 2 / sqrt(nrow(x))) {
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
@@ -318,7 +318,7 @@ gofNAC <- function(x, model, B = 200) {
   } else {
     if (!inherits(model, "nacModel"))
       check_fail("'model' must be a nacModel() or fitNAC() object", call)
-    tol <- 2 / sqrt(n)
+    tol <- 2 / sqrt(n)                 # the default of fitNAC()
   }
   model <- check_model(model, call = call)
   if (nac_dim(model) != ncol(x))
