@@ -83,10 +83,10 @@ nac_fit_tau_range <- function(family)
            1 - 1e-4))
 
 ## The average, the smallest and the largest tau over the pairs of
-## variables that lie in different parts (vectors of variables).
-nac_cross_tau <- function(tau, parts) {
-  v <- unlist(parts)
-  lab <- rep(seq_along(parts), lengths(parts))
+## variables that lie in different groups (vectors of variables).
+nac_cross_tau <- function(tau, groups) {
+  v <- unlist(groups)
+  lab <- rep(seq_along(groups), lengths(groups))
   cross <- outer(lab, lab, "<")
   t <- tau[v, v][cross]
   c(tau = mean(t), min = min(t), max = max(t), pairs = length(t))
@@ -121,8 +121,8 @@ nac_agglomerate <- function(tau, tol) {
       if (m == 0L) {
         vars <- c(vars, s)
       } else if (abs(nodes[[m]]$stats[["tau"]] - h) < tol) {
-        ## the child is exchangeable with the join: it becomes a part of
-        ## the new node
+        ## the child is exchangeable with the join: its variables and
+        ## children become the new node's own
         vars <- c(vars, nodes[[m]]$vars)
         children <- c(children, nodes[[m]]$children)
         nodes[m] <- list(NULL)
@@ -130,10 +130,10 @@ nac_agglomerate <- function(tau, tol) {
         children <- c(children, m)
       }
     }
-    parts <- c(as.list(vars), lapply(nodes[children], `[[`, "all"))
+    groups <- c(as.list(vars), lapply(nodes[children], `[[`, "all"))
     nodes[[k]] <- list(vars = sort(vars), children = children,
-                       all = sort(unlist(parts)),
-                       stats = nac_cross_tau(tau, parts))
+                       all = sort(unlist(groups)),
+                       stats = nac_cross_tau(tau, groups))
     S[a, ] <- S[a, ] + S[b, ]
     S[, a] <- S[a, ]
     size[a] <- size[a] + size[b]

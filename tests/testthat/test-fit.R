@@ -7,9 +7,9 @@ families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
 # own variables and its children's subtrees, in the order of their
 # smallest variables, within parentheses.
 canon <- function(m) {
-  parts <- c(as.character(m$vars), vapply(m$children, canon, ""))
+  pieces <- c(as.character(m$vars), vapply(m$children, canon, ""))
   first <- c(m$vars, vapply(m$children, function(ch) min(nac_vars(ch)), 0))
-  paste0("(", paste(parts[order(first)], collapse = ","), ")")
+  paste0("(", paste(pieces[order(first)], collapse = ","), ")")
 }
 
 # Kendall's tau of every node of a tree, named by the node's subtree.
