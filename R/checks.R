@@ -107,3 +107,43 @@ check_family <- function(family, name = "family", call = check_caller()) {
                call)
   fam
 }
+
+## A data set: a numeric matrix or a data frame of numeric columns (with
+## 'vector_ok', also a numeric vector, taken as one column), without NA
+## or NaN, with at least 'min_rows' rows and 'min_cols' columns, and with
+## 'nonconstant' no column whose values are all equal.  Returns it as a
+## double matrix with the column names it had.
+check_data <- function(x, name = "x", min_rows = 0L, min_cols = 1L,
+                       nonconstant = FALSE, vector_ok = FALSE,
+                       call = check_caller()) {
+  what <- if (vector_ok) "a numeric vector, matrix or data frame"
+          else "a numeric matrix or data frame"
+  if (is.data.frame(x)) {
+    if (!all(vapply(x, is.numeric, NA)))
+      check_fail(sprintf("'%s' must be %s", name, what), call)
+    x <- as.matrix(x)
+  }
+  if (!is.numeric(x) || !(is.matrix(x) || (vector_ok && is.null(dim(x)))))
+    check_fail(sprintf("'%s' must be %s", name, what), call)
+  if (!is.matrix(x))
+    x <- matrix(x, ncol = 1L)
+  storage.mode(x) <- "double"
+  if (anyNA(x)) {
+    at <- which(is.na(x), arr.ind = TRUE)[1L, ]
+    check_fail(sprintf("'%s' must have no missing values (row %d of column %d is NA)",
+                       name, at[[1L]], at[[2L]]), call)
+  }
+  if (ncol(x) < min_cols)
+    check_fail(sprintf("'%s' must have at least %d columns", name, min_cols),
+               call)
+  if (nrow(x) < min_rows)
+    check_fail(sprintf("'%s' must have at least %d rows", name, min_rows),
+               call)
+  if (nonconstant) {
+    const <- which(colSums(x != rep(x[1L, ], each = nrow(x))) == 0)
+    if (length(const))
+      check_fail(sprintf("'%s' must have no constant column (column %d is constant)",
+                         name, const[1L]), call)
+  }
+  x
+}

@@ -1,0 +1,163 @@
+\name{fitNAC}
+\alias{fitNAC}
+\alias{print.nacFit}
+\alias{summary.nacFit}
+\alias{print.summary.nacFit}
+\title{Fit a Nested Archimedean Copula from Kendall's Tau}
+\description{
+  Finds the tree of a nested Archimedean copula and the parameter of
+  each of its nodes from the matrix of pairwise Kendall's tau of the
+  data, by joining the most concordant groups of variables first.
+  Several families may be tried at once, and the one whose fit is
+  closest to the data kept.
+}
+\usage{
+fitNAC(x, family, tol = 2/sqrt(nrow(x)))
+
+\method{print}{nacFit}(x, digits = getOption("digits") - 3L, ...)
+
+\method{summary}{nacFit}(object, ...)
+
+\method{print}{summary.nacFit}(x, digits = max(3L, getOption("digits") - 4L), ...)
+}
+\arguments{
+  \item{x}{for \code{fitNAC()}, the data: a numeric matrix or data frame
+    of numeric columns, one column per variable, with at least 3 rows
+    and 2 columns, without \code{NA} or \code{NaN} and without a
+    constant column.  Raw data and their pseudo-observations
+    (\code{\link{pobs}}) give the same fit.  For the methods, an object
+    of class \code{"nacFit"} or \code{"summary.nacFit"}.}
+  \item{family}{one or more of \code{"AMH"}, \code{"Clayton"},
+    \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"} (case is ignored).}
+  \item{tol}{the tolerance on the scale of Kendall's tau within which a
+    group joins its parent's node rather than becoming a child of it: a
+    single number \eqn{\ge 0}{>= 0}.  The default is three standard
+    deviations of a tau estimate from \code{nrow(x)} observations of
+    independent variables.}
+  \item{object}{an object of class \code{"nacFit"}.}
+  \item{digits}{the number of significant digits to show.}
+  \item{\dots}{not used.}
+}
+\details{
+  \subsection{The tree}{
+    In a nested Archimedean copula, Kendall's tau of two variables is
+    that of the family at the parameter of the lowest node above both,
+    and nesting makes nodes lower in the tree more concordant.  The tree
+    is therefore built from the bottom (Okhrin, Okhrin and Schmid,
+    2013): every variable starts as a group of its own; the two groups
+    with the largest average tau, over all pairs of a variable of one and
+    a variable of the other, are joined into a new node, and so on until
+    one group is left.  The taus at which groups are joined never
+    increase from one join to the next.
+
+    When a group joined into a new node is a node itself, whose tau is
+    within \code{tol} of the average tau of the join, the two are taken
+    as one exchangeable group: its variables and children become the new
+    node's own.  So an exchangeable group of variables becomes one node,
+    however many variables it has, rather than a chain of nodes with
+    nearly equal parameters.  With \code{tol = 0} every join makes a
+    node and the tree is binary; with \code{tol} at least 2 the fit is
+    a single Archimedean copula of all variables.
+
+    The tolerance is on the tau scale, where a given difference means
+    the same for every family (\eqn{\theta}{theta} from 1 to 2 for
+    Gumbel and from 0 to 2 for Clayton both span tau from 0 to 0.5).
+    Its default, \eqn{2/\sqrt{n}}{2/sqrt(n)}, is three times the
+    standard deviation \eqn{\sqrt{4/(9n)}}{sqrt(4/(9 n))} of a tau
+    estimate under independence, about its size under weak dependence
+    too and more than under strong dependence: the taus of an
+    exchangeable group are joined into one node, and taus that differ
+    by more are kept apart.
+  }
+  \subsection{The parameters}{
+    The tau of a node is the average tau over the pairs of variables
+    whose lowest common node it is; its parameter is that of the family
+    at this tau (\code{\link{tau2theta}}).  Where the average lies
+    outside what the family can take, it is clamped first: to 0, the
+    independence copula, for AMH, Gumbel and Joe, and to
+    \eqn{10^{-4}}{1e-4} for Clayton and Frank, whose parameter must stay
+    positive, when it is smaller (negative dependence, which none of
+    the families has); to \eqn{1/3 - 10^{-4}}{1/3 - 1e-4} for AMH, whose
+    tau stays below 1/3, to the tau at \eqn{\theta = 700}{theta = 700}
+    for Frank (the largest parameter of a model) and to
+    \eqn{1 - 10^{-4}}{1 - 1e-4} for the others, when it is larger.  A
+    parent's parameter is never above a child's (the nesting condition
+    of \code{\link{nacModel}}); the procedure keeps to it by itself, and
+    should rounding break it the parent's parameter is lowered to the
+    child's.  Both kinds of clamping are recorded in the result and
+    shown by \code{print()} and \code{summary()}.
+  }
+  \subsection{Several families}{
+    When \code{family} names several families, each is fitted and the one
+    with the smallest Cramér--von Mises statistic (see
+    \code{\link{gofNAC}}) is kept; the statistics of all of them are kept
+    with it.  No bootstrap is run for the choice.  Computing the
+    statistic takes time in proportion to \eqn{n^2 d}{n^2 d} for
+    \eqn{n} observations of \eqn{d} variables (for \eqn{d = 10}, about
+    0.03 seconds at \eqn{n = 2000}, 0.7 seconds at \eqn{n = 10^4}{n =
+    1e4} and two minutes at \eqn{n = 10^5}{n = 1e5}), which a single
+    family does not need:
+    then only the tau matrix is computed, in
+    \eqn{O(n \log n)}{O(n log n)} time per pair of variables.
+  }
+}
+\value{
+  \code{fitNAC()} returns an object of class \code{"nacFit"}, a list
+  with components
+  \item{model}{the fitted copula, a \code{\link{nacModel}} object whose
+    variables 1 to \eqn{d} are the columns of \code{x} in order;}
+  \item{family}{the family of \code{model};}
+  \item{tau}{the matrix of Kendall's tau of \code{x}
+    (\code{\link{corKendall}});}
+  \item{tol}{the tolerance used;}
+  \item{n}{the number of observations;}
+  \item{nodes}{a data frame with one row per node of \code{model}, in
+    the order in which \code{print()} shows them (a node, then its
+    children's subtrees): \code{parent} (the row of the node's parent,
+    0 for the root), \code{depth} (0 for the root), \code{vars} (a list
+    of the node's own variables), \code{theta}, \code{tau} (the tau of
+    the family at \code{theta}), \code{tau_data}, \code{tau_min},
+    \code{tau_max} (the average, smallest and largest tau of the data
+    over the pairs of variables whose lowest common node it is),
+    \code{pairs} (their number), \code{range_clamped} (whether
+    \code{tau_data} was clamped into the family's range) and
+    \code{nesting_clamped} (whether \code{theta} was lowered to a
+    child's);}
+  \item{statistics}{when several families were fitted, their
+    Cramér--von Mises statistics, named by family; otherwise
+    \code{NULL};}
+  \item{call}{the call.}
+
+  \code{summary()} returns an object of class \code{"summary.nacFit"},
+  which prints the table of nodes: for each, its own variables (with
+  the column names of \code{x}), its parameter and tau, and the average,
+  smallest and largest tau of the data at the node.  The methods for
+  \code{print()} return their argument invisibly.
+}
+\references{
+  Okhrin, O., Okhrin, Y. and Schmid, W. (2013). On the structure and
+  estimation of hierarchical Archimedean copulas. \emph{Journal of
+  Econometrics} \bold{173}(2), 189--204.
+}
+\seealso{
+  \code{\link{gofNAC}} to test the fit; \code{\link{corKendall}} and
+  \code{\link{pobs}}; \code{\link{nacModel}} for the fitted object,
+  \code{\link{rnac}} to sample from it and \code{\link{pnac}} for its
+  distribution function; \code{\link{tau2theta}}.
+}
+\examples{
+## a Gumbel copula with tau 0.2 between variable 1 and the others, 0.5
+## among variables 2 to 5 and 0.75 within the pair 4, 5
+m <- nacModel("Gumbel", 1.25, 1,
+              nacModel("Gumbel", 2, 2:3, nacModel("Gumbel", 4, 4:5)))
+set.seed(1)
+U <- rnac(1000, m)
+fit <- fitNAC(U, "Gumbel")
+fit
+summary(fit)
+
+## the family closest to the data among three
+fitNAC(U, c("Clayton", "Frank", "Gumbel"))$statistics
+}
+\keyword{multivariate}
+\keyword{models}

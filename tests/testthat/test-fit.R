@@ -1,0 +1,284 @@
+# Pseudo-observations, Kendall's tau, fitting by agglomeration on tau and
+# the Cramer-von Mises test.
+
+families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
+
+# A tree as text, the same for every representation of it: a node is its
+# own variables and its children's subtrees, in the order of their
+# smallest variables, within parentheses.
+canon <- function(m) {
+  pieces <- c(as.character(m$vars), vapply(m$children, canon, ""))
+  first <- c(m$vars, vapply(m$children, function(ch) min(nac_vars(ch)), 0))
+  paste0("(", paste(pieces[order(first)], collapse = ","), ")")
+}
+
+# Kendall's tau of every node of a tree, named by the node's subtree.
+node_taus <- function(m) {
+  out <- theta2tau(m$family, m$theta)
+  names(out) <- canon(m)
+  c(out, unlist(lapply(m$children, node_taus)))
+}
+
+# Trees of two and three levels, given the taus of the levels.  Parent and
+# child taus differ by far more than the tolerance, so no child merges
+# into its parent, and siblings have different variables, so that each
+# tree has a single agglomerative representation.
+tree2 <- function(family, tau) {
+  th <- tau2theta(family, tau)
+  nacModel(family, th[1], 1:2, list(nacModel(family, th[2], 3:5),
+                                    nacModel(family, th[3], 6:7)))
+}
+tree3 <- function(family, tau) {
+  th <- tau2theta(family, tau)
+  nacModel(family, th[1], 1,
+           list(nacModel(family, th[2], 2:3, nacModel(family, th[3], 4:6)),
+                nacModel(family, th[2], 7:8)))
+}
+level_taus <- function(family)
+  if (family == "AMH") c(0.05, 0.15, 0.3) else c(0.2, 0.5, 0.75)
+
+test_that("pobs() ranks each column by average ranks and scales by n + 1", {
+  cases <- list(
+    list(x = c(3, 1, 3, 2), want = c(3.5, 1, 3.5, 2) / 5),
+    list(x = c(5, 5, 5), want = c(2, 2, 2) / 4),
+    list(x = cbind(a = c(0.3, -1, 0.3, 0.3), b = c(4, 3, 2, 1)),
+         want = cbind(a = c(3, 1, 3, 3), b = c(4, 3, 2, 1)) / 5),
+    list(x = data.frame(u = c(2L, 1L, 2L), v = c(9, 7, 8)),
+         want = cbind(u = c(2.5, 1, 2.5), v = c(3, 1, 2)) / 4))
+  for (cs in cases)
+    expect_identical(pobs(cs$x), cs$want)
+})
+
+test_that("pobs() of pseudo-observations gives them back", {
+  set.seed(3)
+  x <- matrix(rexp(40), 20, dimnames = list(NULL, c("p", "q")))
+  expect_identical(pobs(pobs(x)), pobs(x))
+})
+
+test_that("corKendall() agrees with cor(method = 'kendall') with and without ties", {
+  set.seed(5)
+  z <- matrix(rnorm(600), 200)
+  cont <- cbind(A = z[, 1], B = z[, 1] + z[, 2], C = z[, 3] - z[, 1])
+  tied <- cbind(A = round(z[, 1]), B = round(2 * z[, 2]), C = z[, 3] > 0,
+                D = z[, 1])
+  for (x in list(cont, tied, cont[1:2, ])) {
+    tau <- corKendall(x)
+    expect_equal(tau, cor(x, method = "kendall"), tolerance = 1e-12)
+    expect_identical(dimnames(tau), list(colnames(x), colnames(x)))
+    expect_identical(tau, t(tau))
+    expect_identical(unname(diag(tau)), rep(1, ncol(x)))
+  }
+  expect_equal(corKendall(as.data.frame(tied)), cor(tied, method = "kendall"),
+               tolerance = 1e-12)
+})
+
+test_that("fitNAC() recovers trees of two and three levels in every family", {
+  n <- 5000
+  # three standard deviations of a tau estimate under independence, the
+  # largest they are here (a node of one pair at a weak tau)
+  tol <- 3 * sqrt(4 / (9 * n))
+  for (fam in families) for (build in list(tree2, tree3)) {
+    truth <- build(fam, level_taus(fam))
+    set.seed(2024)
+    fit <- fitNAC(rnac(n, truth), fam)
+    expect_s3_class(fit$model, "nacModel")
+    expect_identical(nac_vars(fit$model), seq_len(nac_dim(truth)))
+    expect_identical(canon(fit$model), canon(truth), label = fam)
+    want <- node_taus(truth)
+    got <- node_taus(fit$model)
+    expect_identical(sort(names(got)), sort(names(want)))
+    expect_lt(max(abs(got[names(want)] - want)), tol, label = fam)
+  }
+})
+
+test_that("fitNAC() gives the same fit from raw data, ranks and monotone transforms", {
+  set.seed(11)
+  u <- rnac(300, tree2("Clayton", c(0.2, 0.5, 0.75)))
+  fit <- fitNAC(u, "Clayton")
+  x <- qnorm(u)
+  x[, 2] <- exp(3 * x[, 2])
+  for (y in list(pobs(u), x, as.data.frame(x)))
+    expect_identical(fitNAC(y, "Clayton")$model, fit$model)
+})
+
+test_that("fitNAC() keeps the family with the smallest statistic", {
+  set.seed(8)
+  u <- rnac(400, nacModel("Clayton", 2, 1:3))
+  fit <- fitNAC(u, c("Gumbel", "clayton", "Frank", "Clayton"))
+  expect_identical(names(fit$statistics), c("Gumbel", "Clayton", "Frank"))
+  expect_identical(fit$family, "Clayton")
+  expect_identical(fit$model$family, "Clayton")
+  expect_identical(fit$statistics[["Clayton"]], min(fit$statistics))
+  # the statistic is that of gofNAC()
+  expect_identical(fit$statistics[["Gumbel"]],
+                   unname(gofNAC(u, fitNAC(u, "Gumbel"), B = 1)$statistic))
+  expect_null(fitNAC(u, "Gumbel")$statistics)
+})
+
+test_that("fitNAC() joins within tol into one node and keeps them apart for tol = 0", {
+  set.seed(4)
+  u <- rnac(200, nacModel("Frank", 5, 1:5))
+  tau <- corKendall(u)
+  cases <- list(list(tol = 0, nodes = 4L), list(tol = 2, nodes = 1L))
+  for (cs in cases) {
+    fit <- fitNAC(u, "Frank", tol = cs$tol)
+    expect_identical(nrow(fit$nodes), cs$nodes)
+    expect_identical(length(nac_nodes(fit$model)), cs$nodes)
+    expect_identical(fit$tol, cs$tol)
+  }
+  one <- fitNAC(u, "Frank", tol = 2)$nodes
+  pairs <- tau[upper.tri(tau)]
+  expect_equal(one$tau_data, mean(pairs))
+  expect_identical(c(one$tau_min, one$tau_max), range(pairs))
+  expect_identical(one$pairs, 10L)
+  expect_equal(one$tau, one$tau_data, tolerance = 1e-8)
+  expect_identical(fitNAC(u, "Frank")$tol, 2 / sqrt(200))
+})
+
+test_that("fitNAC() clamps tau into the family's range and says so", {
+  set.seed(9)
+  z <- matrix(rnorm(600), 200)
+  neg <- cbind(z[, 1], -z[, 1] + z[, 2], -z[, 1] + z[, 3])   # tau < 0 at the root
+  strong <- cbind(z[, 1], z[, 1] + z[, 2] / 5, z[, 1] + z[, 3] / 5)
+  cases <- list(
+    list(x = neg, family = "Gumbel", theta = 1),
+    list(x = neg, family = "Joe", theta = 1),
+    list(x = neg, family = "AMH", theta = 0),
+    list(x = neg, family = "Clayton", theta = tau2theta("Clayton", 1e-4)),
+    list(x = neg, family = "Frank", theta = tau2theta("Frank", 1e-4)),
+    list(x = strong, family = "AMH", theta = tau2theta("AMH", 1 / 3 - 1e-4)))
+  for (cs in cases) {
+    fit <- fitNAC(cs$x, cs$family)
+    expect_identical(fit$nodes$range_clamped[1], TRUE)
+    expect_identical(fit$model$theta, cs$theta, label = cs$family)
+    expect_output(print(fit), "clamped to it at node 1")
+  }
+  expect_false(any(fitNAC(strong, "Gumbel")$nodes$range_clamped))
+  expect_gt(fitNAC(neg, "Clayton")$model$theta, 0)
+})
+
+test_that("print() and summary() show the tree, the variables and each node's taus", {
+  set.seed(12)
+  u <- rnac(500, tree3("Gumbel", c(0.2, 0.5, 0.75)))
+  colnames(u) <- paste0("V", 1:8)
+  fit <- fitNAC(u, c("Gumbel", "Joe"))
+  expect_output(print(fit), "Gumbel family, dimension 8")
+  expect_output(print(fit), "1 = V1, 2 = V2")
+  expect_output(print(fit), "Cramer-von Mises statistic: Gumbel")
+  s <- summary(fit)
+  expect_s3_class(s, "summary.nacFit")
+  expect_output(print(s), "4 V4, 5 V5, 6 V6")
+  expect_output(print(s), "tau \\(data\\)")
+  expect_identical(fit$nodes$depth, c(0L, 1L, 2L, 1L))
+  expect_identical(fit$nodes$parent, c(0L, 1L, 2L, 1L))
+  expect_identical(fit$nodes$vars, I(list(1L, 2:3, 4:6, 7:8)))
+  expect_identical(fit$nodes$theta,
+                   vapply(nac_nodes(fit$model), function(r) r$node$theta, 0))
+})
+
+test_that("the statistic is the squared distance of the empirical copula to the model", {
+  set.seed(21)
+  m <- nacModel("Joe", 1.5, 1, nacModel("Joe", 3, 2:3))
+  x <- rnac(1500, m)
+  x[, 2] <- round(x[, 2], 2)                          # ties
+  u <- pobs(x)
+  tu <- t(u)
+  Cn <- vapply(seq_len(nrow(u)), function(k) mean(colSums(tu <= u[k, ]) == 3),
+               0)
+  g <- gofNAC(x, m, B = 1)
+  expect_equal(unname(g$statistic), sum((Cn - pnac(u, m))^2),
+               tolerance = 1e-12)
+})
+
+test_that("gofNAC() rejects a wrong family and keeps the true one", {
+  truth <- nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3))
+  set.seed(31)
+  u <- rnac(2000, truth)
+  cases <- list(list(family = "Gumbel", reject = TRUE),
+                list(family = "Clayton", reject = FALSE))
+  for (cs in cases) {
+    fit <- fitNAC(u, cs$family)
+    set.seed(32)
+    g <- gofNAC(u, fit, B = 19)
+    expect_identical(g$p.value <= 0.05, cs$reject, label = cs$family)
+  }
+})
+
+test_that("gofNAC() returns an htest and repeats with the seed", {
+  set.seed(41)
+  x <- rnac(200, nacModel("Gumbel", 2, 1:3))
+  fit <- fitNAC(x, "Gumbel")
+  set.seed(1)
+  g <- gofNAC(x, fit, B = 9)
+  expect_s3_class(g, "htest")
+  expect_identical(names(g$statistic), "S_n")
+  expect_identical(g$parameter, c(B = 9))
+  expect_identical(g$data.name, "x")
+  expect_identical(g$method,
+                   "Cramer-von Mises test of a nested Gumbel copula, parametric bootstrap")
+  expect_true(g$p.value >= 1 / 10 - 1e-12 && g$p.value <= 1)
+  expect_identical(g$p.value * 10, round(g$p.value * 10))
+  set.seed(1)
+  expect_identical(gofNAC(x, fit, B = 9), g)
+  expect_identical(gofNAC(x, fit$model, B = 1)$statistic, g$statistic)
+  expect_output(print(g), "S_n = .*, B = 9, p-value")
+  set.seed(1)
+  expect_silent(gofNAC(x, fit, B = 2))
+})
+
+test_that("gofNAC() reports one step of progress per replicate to progressr", {
+  skip_if_not_installed("progressr")
+  withr::local_options(progressr.enable = TRUE)
+  set.seed(42)
+  x <- rnac(100, nacModel("Frank", 3, 1:3))
+  steps <- 0
+  withCallingHandlers(gofNAC(x, fitNAC(x, "Frank"), B = 4),
+                      progression = function(p)
+                        if (identical(p$type, "update")) steps <<- steps + p$amount)
+  expect_identical(steps, 4)
+})
+
+test_that("bad arguments are refused before anything is drawn", {
+  good <- matrix(c(1, 4, 2, 8, 5, 7, 3, 6, 9), 3)
+  m3 <- nacModel("Gumbel", 2, 1:3)
+  fams <- "'family' must be one or more of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""
+  num <- "'x' must be a numeric matrix or data frame"
+  cases <- list(
+    list(quote(pobs(letters)), "'x' must be a numeric vector, matrix or data frame"),
+    list(quote(pobs(list(1, 2))), "'x' must be a numeric vector, matrix or data frame"),
+    list(quote(pobs(c(1, NA))), "'x' must have no missing values (row 2 of column 1 is NA)"),
+    list(quote(corKendall(1:3)), num),
+    list(quote(corKendall(matrix(1:2, 1))), "'x' must have at least 2 rows"),
+    list(quote(corKendall(cbind(1:3, c(1, NaN, 2)))),
+         "'x' must have no missing values (row 2 of column 2 is NA)"),
+    list(quote(fitNAC(matrix("a", 3, 2), "Gumbel")), num),
+    list(quote(fitNAC(data.frame(a = 1:3, b = c("x", "y", "z")), "Gumbel")), num),
+    list(quote(fitNAC(array(1:12, c(3, 2, 2)), "Gumbel")), num),
+    list(quote(fitNAC(good[, 1, drop = FALSE], "Gumbel")), "'x' must have at least 2 columns"),
+    list(quote(fitNAC(good[1:2, ], "Gumbel")), "'x' must have at least 3 rows"),
+    list(quote(fitNAC(cbind(good, 1), "Gumbel")),
+         "'x' must have no constant column (column 4 is constant)"),
+    list(quote(fitNAC(good)), fams),
+    list(quote(fitNAC(good, "Gauss")), fams),
+    list(quote(fitNAC(good, c("Gumbel", NA))), fams),
+    list(quote(fitNAC(good, 1)), fams),
+    list(quote(fitNAC(good, character(0))), fams),
+    list(quote(fitNAC(good, "Joe", tol = -0.1)), "'tol' must be a single number in [0, Inf)"),
+    list(quote(fitNAC(good, "Joe", tol = NA)), "'tol' must be a single number in [0, Inf)"),
+    list(quote(fitNAC(good, "Joe", tol = c(0.1, 0.2))), "'tol' must be a single number in [0, Inf)"),
+    list(quote(fitNAC(good, "Joe", tol = "0.1")), "'tol' must be a single number in [0, Inf)"),
+    list(quote(gofNAC(good[1:2, ], m3)), "'x' must have at least 3 rows"),
+    list(quote(gofNAC(good, "Gumbel")), "'model' must be a nacModel() or fitNAC() object"),
+    list(quote(gofNAC(good, nacModel("Gumbel", 2, 1:2))),
+         "'model' must have dimension 3, the number of columns of 'x'"),
+    list(quote(gofNAC(good, nacModel("Gumbel", 2, c(1, 2, 4)))),
+         "'model' must have the variables 1 to 4 (variable 3 is missing)"),
+    list(quote(gofNAC(good, m3, B = 0)), "'B' must be a single whole number in [1, 2147483647]"),
+    list(quote(gofNAC(good, m3, B = 2.5)), "'B' must be a single whole number in [1, 2147483647]"),
+    list(quote(gofNAC(good, m3, B = NA)), "'B' must be a single whole number in [1, 2147483647]"))
+  for (cs in cases) {
+    expect_error_no_draw(eval(cs[[1]]), cs[[2]])
+    err <- tryCatch(eval(cs[[1]]), error = identity)
+    expect_identical(conditionCall(err), cs[[1]])
+  }
+})
