@@ -31,11 +31,18 @@ rF01Frank <- function(V0, theta0, theta1, rej = 1, approx = 10000) {
                          what = "in [theta0, Inf)", call = call)
   rej <- check_number(rej, "rej", what = "in [-Inf, Inf]", finite = FALSE,
                       call = call)
-  ## the logarithmic sum method draws from exp(-theta1), which underflows
-  ## to 0 beyond about 745; only rej = -Inf keeps every element off it
-  if (!(exp(-theta1) > 0) && rej > -Inf)
-    check_fail(paste("'theta1' must be at most about 745, so that",
-                     "exp(-theta1) > 0, unless rej = -Inf"), call)
+  ## the logarithmic sum method draws logarithmic variates with
+  ## Ip = exp(-theta1), which must lie in (0, 1): it underflows to 0 beyond
+  ## about 745 and rounds to 1 below about 5.6e-17; only rej = -Inf keeps
+  ## every element off that method
+  if (rej > -Inf) {
+    if (!(exp(-theta1) > 0))
+      check_fail(paste("'theta1' must be at most about 745, so that",
+                       "exp(-theta1) > 0, unless rej = -Inf"), call)
+    if (!(exp(-theta1) < 1))
+      check_fail(paste("'theta1' must be at least about 5.6e-17, so that",
+                       "exp(-theta1) < 1, unless rej = -Inf"), call)
+  }
   approx <- as.integer(check_whole(approx, "approx", 0, call = call))
   ## an element goes to the logarithmic sum unless
   ## theta0 * V0 * p0^(V0 - 1) > rej, computed as the native routine does;

@@ -56,9 +56,9 @@ rF01Frank(V0, theta0, theta1, rej = 1, approx = 10000)
   approximation of \code{\link{rF01Joe}} for \eqn{V_0 >}{V0 >}
   \code{approx} and then returns numbers that need not be whole.
 
-  The logarithmic sum needs \eqn{e^{-\theta_1} > 0}{exp(-theta1) > 0} in
-  double precision, so \code{rF01Frank} refuses \eqn{\theta_1}{theta1}
-  above about 745 unless \code{rej = -Inf}; the sum also takes at most
+  The logarithmic sum needs \eqn{0 < e^{-\theta_1} < 1}{0 < exp(-theta1) < 1}
+  in double precision, so \code{rF01Frank} refuses \eqn{\theta_1}{theta1}
+  above about 745 or below about \code{5.6e-17} unless \code{rej = -Inf}; the sum also takes at most
   \eqn{2^{31} - 1}{2^31 - 1} terms, so an element with a larger \code{V0}
   that would go to it is refused before anything is drawn.
 }

@@ -130,6 +130,8 @@ bad_calls <- list(
   list(quote(rF01Frank(1, 2, Inf)), msg_theta1),
   list(quote(rF01Frank(1, 2, "4")), msg_theta1),
   list(quote(rF01Frank(1, 0.5, 800)), msg_theta1_745),
+  list(quote(rF01Frank(c(0, 1), 1e-17, 1e-17)),
+       "'theta1' must be at least about 5.6e-17, so that exp(-theta1) < 1, unless rej = -Inf"),
   list(quote(rF01Frank(1, 1, 2, rej = NA)), msg_rej),
   list(quote(rF01Frank(1, 1, 2, rej = c(1, 2))), msg_rej),
   list(quote(rF01Frank(1, 1, 2, approx = NA)), msg_approx),
@@ -201,8 +203,8 @@ valid_calls <- list(
   zolotarevA = list(x = 1, alpha = 0.5, I_alpha = 0.5),
   polyEval   = list(coef = c(1, 2), x = 1)
 )
-spoilers <- list(NULL, NA, NaN, Inf, -Inf, -1, 0, 2.5, 1e300, "a", TRUE,
-                 list(1), 1i, numeric(0), c(1, 2))
+spoilers <- list(NULL, NA, NaN, Inf, -Inf, -1, 0, 1e-300, 2.5, 1e300, "a",
+                 TRUE, list(1), 1i, numeric(0), c(1, 2))
 
 # The message of a refusal in the table, with the element and value that
 # some messages quote replaced by a placeholder.
