@@ -5,6 +5,10 @@
 ## otherwise returns the argument in the storage type the native routine
 ## expects (integer counts, double numbers and vectors).  Callers pass the
 ## value of the check on to .Call, never the raw argument.
+##
+## A message always reads "'<argument>' must be ...", with the name the user
+## sees, and an argument left out without a default gets R's own message,
+## 'argument "<name>" is missing, with no default', in the caller's call.
 
 ## Stops with 'msg', reported as an error in 'call'.
 check_fail <- function(msg, call) {
@@ -27,9 +31,21 @@ format_interval <- function(lower, upper, lower_open, upper_open) {
          if (upper_open || is.infinite(upper)) ")" else "]")
 }
 
+## Stops with R's message for a missing argument when 'x', handed down
+## from an exported function, stands for an argument the user left out and
+## that has no default.  Forcing 'x' is what raises R's own error there;
+## it is caught so that the error names the user's call, not a check.
+check_given <- function(x, name, call = check_caller()) {
+  if (missing(x) && tryCatch({ x; FALSE }, error = function(e) TRUE))
+    check_fail(sprintf("argument \"%s\" is missing, with no default", name),
+               call)
+  invisible(TRUE)
+}
+
 ## A single non-negative whole number that fits an R integer (a count of
 ## variates).  Returns it as an integer.
 check_count <- function(n, name = "n", call = check_caller()) {
+  check_given(n, name, call)
   if (!is.numeric(n) || length(n) != 1L || is.na(n) || !is.finite(n) ||
       n < 0 || n != floor(n) || n > .Machine$integer.max)
     check_fail(sprintf("'%s' must be a single non-negative whole number",
@@ -47,6 +63,7 @@ check_count <- function(n, name = "n", call = check_caller()) {
 check_number <- function(x, name, lower = -Inf, upper = Inf,
                          lower_open = FALSE, upper_open = FALSE,
                          what = NULL, finite = TRUE, call = check_caller()) {
+  check_given(x, name, call)
   ok <- is.numeric(x) && length(x) == 1L && !is.na(x) &&
     (!finite || is.finite(x)) &&
     (if (lower_open) x > lower else x >= lower) &&
@@ -63,6 +80,7 @@ check_number <- function(x, name, lower = -Inf, upper = Inf,
 ## the default range is that of R's integers).  Returns it as a double.
 check_whole <- function(x, name, lower = -.Machine$integer.max,
                         upper = .Machine$integer.max, call = check_caller()) {
+  check_given(x, name, call)
   if (!is.numeric(x) || length(x) != 1L || is.na(x) || !is.finite(x) ||
       x != floor(x) || x < lower || x > upper)
     check_fail(sprintf("'%s' must be a single whole number in [%s, %s]",
@@ -70,36 +88,71 @@ check_whole <- function(x, name, lower = -.Machine$integer.max,
   as.double(x)
 }
 
-## A numeric vector (of any length, empty included) without NA or NaN.
-## Returns it as a double vector without attributes.
-check_V0 <- function(V0, name = "V0", call = check_caller()) {
-  if (!is.numeric(V0) || anyNA(V0))
-    check_fail(sprintf("'%s' must be a numeric vector without NA", name),
-               call)
+## The number of variates of an r* function, read as base R's runif()
+## reads it: a vector of length > 1 stands for its length, anything else
+## must be a single non-negative whole number.  The native routines count
+## in a 32-bit int, so at most .Machine$integer.max variates (no long
+## vectors).  Unlike base R, a fraction is refused rather than truncated,
+## and so are NA, a string and an empty vector.  Returns an integer.
+check_n <- function(n, name = "n", call = check_caller()) {
+  check_given(n, name, call)
+  if ((is.atomic(n) || is.list(n)) && length(n) > 1L) {
+    if (length(n) > .Machine$integer.max)
+      check_fail(sprintf("'%s' must have length at most %s: the count is a 32-bit int",
+                         name, format(.Machine$integer.max)), call)
+    return(length(n))
+  }
+  if (!is.numeric(n) || length(n) != 1L || is.na(n) || !is.finite(n) ||
+      n < 0 || n != floor(n) || n > .Machine$integer.max)
+    check_fail(sprintf("'%s' must be a single whole number in [0, %s] or a vector of length > 1",
+                       name, format(.Machine$integer.max)), call)
+  as.integer(n)
+}
+
+## A numeric vector (of any length, empty included) of finite values >= 0,
+## and of whole numbers when 'whole' is TRUE.  Returns it as a double
+## vector without attributes.
+check_V0 <- function(V0, name = "V0", call = check_caller(), whole = FALSE) {
+  check_given(V0, name, call)
+  if (!is.numeric(V0) || !all(is.finite(V0) & V0 >= 0) ||
+      (whole && !all(V0 == floor(V0))))
+    check_fail(sprintf("'%s' must be a numeric vector of finite %s >= 0", name,
+                       if (whole) "whole numbers" else "values"), call)
   as.double(V0)
 }
 
 ## A numeric vector of any length; NA and NaN are allowed (they give NaN in
-## the arithmetic).  With 'null_ok', NULL is accepted too.  Returns x
-## unchanged, so that the native routine sees its attributes.
+## the arithmetic), and a logical vector of NA alone counts as numeric NA.
+## With 'null_ok', NULL is accepted too.  Returns x (a logical NA vector as
+## doubles), with its attributes, so that the native routine sees them.
 check_numeric <- function(x, name, null_ok = FALSE, call = check_caller()) {
+  check_given(x, name, call)
+  if (is.logical(x) && length(x) > 0L && all(is.na(x))) {
+    storage.mode(x) <- "double"
+    return(x)
+  }
   if (!(is.numeric(x) || (null_ok && is.null(x))))
     check_fail(sprintf("'%s' must be a numeric vector%s", name,
                        if (null_ok) " or NULL" else ""), call)
   x
 }
 
-## A single string, one of 'choices'.  Returns it.
+## A single string naming one of 'choices' in full, matched ignoring case
+## as family names are.  Returns the choice as spelled in 'choices'.
 check_choice <- function(x, name, choices, call = check_caller()) {
-  if (!is.character(x) || length(x) != 1L || is.na(x) || !(x %in% choices))
+  check_given(x, name, call)
+  i <- if (is.character(x) && length(x) == 1L && !is.na(x))
+    match(tolower(x), tolower(choices)) else NA_integer_
+  if (is.na(i))
     check_fail(sprintf("'%s' must be one of %s", name,
                        paste0("\"", choices, "\"", collapse = ", ")), call)
-  x
+  choices[[i]]
 }
 
 ## The name of a copula family, matched ignoring case against the five
 ## families.  Returns the canonical name.
 check_family <- function(family, name = "family", call = check_caller()) {
+  check_given(family, name, call)
   fam <- nac_family(family)
   if (is.na(fam))
     check_fail(sprintf("'%s' must be one of %s", name,

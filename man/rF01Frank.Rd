@@ -11,8 +11,12 @@
 rF01Frank(V0, theta0, theta1, rej = 1, approx = 10000)
 }
 \arguments{
-  \item{V0}{a numeric vector without \code{NA} of outer-level variates,
-    normally positive whole numbers drawn at the parent level.}
+  \item{V0}{a numeric vector (possibly empty) of outer-level variates:
+    finite whole numbers \eqn{\ge 0}{>= 0}, as drawn at the parent
+    level.  Anything else (a fraction, a negative or infinite value,
+    \code{NA}) is refused; 0 gives 0.}
+    Where the logarithmic sum is used (see Details), \code{V0} must be at
+    most \eqn{2^{31} - 1}{2^31 - 1}, the number of terms it can add.
   \item{theta0}{the parent's parameter, a single finite number
     \eqn{> 0}{> 0}.}
   \item{theta1}{the child's parameter, a single finite number
@@ -52,14 +56,15 @@ rF01Frank(V0, theta0, theta1, rej = 1, approx = 10000)
   approximation of \code{\link{rF01Joe}} for \eqn{V_0 >}{V0 >}
   \code{approx} and then returns numbers that need not be whole.
 
-  The logarithmic sum needs \eqn{e^{-\theta_1} > 0}{exp(-theta1) > 0} in
-  double precision, so \code{rF01Frank} refuses \eqn{\theta_1}{theta1}
-  above about 745 unless \code{rej = -Inf}; the sum also accepts at most
-  \eqn{2^{31} - 1}{2^31 - 1} terms.
+  The logarithmic sum needs \eqn{0 < e^{-\theta_1} < 1}{0 < exp(-theta1) < 1}
+  in double precision, so \code{rF01Frank} refuses \eqn{\theta_1}{theta1}
+  above about 745 or below about \code{5.6e-17} unless \code{rej = -Inf}; the sum also takes at most
+  \eqn{2^{31} - 1}{2^31 - 1} terms, so an element with a larger \code{V0}
+  that would go to it is refused before anything is drawn.
 }
 \value{
   A double vector as long as \code{V0}, one variate per element; elements
-  with \eqn{V_0 < 1}{V0 < 1} give 0.
+  with \eqn{V_0 = 0}{V0 = 0} give 0.
 }
 \section{Reproducibility}{
   The variates are drawn from R's uniform and exponential generators, so
@@ -79,7 +84,9 @@ rF01Frank(V0, theta0, theta1, rej = 1, approx = 10000)
   distributions. \emph{Annals of the Institute of Statistical Mathematics}
   \bold{31}(1), 373--390.
 }
-\seealso{\code{\link{rF01Joe}}, \code{\link{rLog}}, \code{\link{rnacopula}}.}
+\seealso{\code{\link{rF01Joe}} for the Joe proposals, \code{\link{rLog}}
+  for the logarithmic terms, \code{\link{retstable}} for the Clayton
+  family's inner law, and \code{\link{rnacopula}}.}
 \examples{
 set.seed(1)
 rF01Frank(c(1, 2, 5, 10), theta0 = 2, theta1 = 4)

@@ -11,8 +11,10 @@
 rF01Joe(V0, alpha, approx = 10000)
 }
 \arguments{
-  \item{V0}{a numeric vector without \code{NA} of outer-level variates,
-    normally positive whole numbers drawn at the parent level.}
+  \item{V0}{a numeric vector (possibly empty) of outer-level variates:
+    finite whole numbers \eqn{\ge 0}{>= 0}, as drawn at the parent
+    level.  Anything else (a fraction, a negative or infinite value,
+    \code{NA}) is refused; 0 gives 0.}
   \item{alpha}{the parameter, a single number in \eqn{(0, 1]}{(0, 1]};
     for a Joe parent with parameter \eqn{\theta_0}{theta0} and child with
     \eqn{\theta_1}{theta1}, \eqn{\alpha = \theta_0/\theta_1}{alpha = theta0/theta1}.}
@@ -23,7 +25,7 @@ rF01Joe(V0, alpha, approx = 10000)
 \details{
   The inner distribution of the Joe family is the law of
   \eqn{\sum_{i=1}^{V_0} X_i}{X_1 + ... + X_V0} for independent Sibuya
-  variates \eqn{X_i} with parameter \eqn{\alpha}{alpha} (see
+  variates \eqn{X_i}{X_i} with parameter \eqn{\alpha}{alpha} (see
   \code{\link{rSibuya}}), with probability generating function
   \deqn{E\,z^{J} = \left(1 - (1 - z)^\alpha\right)^{V_0}.}{E[z^J] = (1 - (1 - z)^alpha)^V0.}
   As \eqn{V_0 \to \infty}{V0 -> infinity} this sum, divided by
@@ -32,8 +34,8 @@ rF01Joe(V0, alpha, approx = 10000)
   \eqn{e^{-t^\alpha}}{exp(-t^alpha)} (Sibuya variates lie in its domain of
   attraction).  So \code{rF01Joe} returns
   \itemize{
-    \item the exact sum of \eqn{V_0}{V0} Sibuya variates (\code{V0}
-      truncated toward zero; 0 for \eqn{V_0 < 1}{V0 < 1}) when
+    \item the exact sum of \eqn{V_0}{V0} Sibuya variates (0 for
+      \eqn{V_0 = 0}{V0 = 0}) when
       \eqn{V_0 \le}{V0 <=} \code{approx}: its cost is \eqn{V_0}{V0}
       uniforms;
     \item \eqn{V_0^{1/\alpha} S_0}{V0^(1/alpha) S0}, with \eqn{S_0}{S0}
@@ -74,8 +76,10 @@ rF01Joe(V0, alpha, approx = 10000)
   variation inequalities. \emph{The Annals of Probability} \bold{3}(4),
   697--707.
 }
-\seealso{\code{\link{rSibuya}}, \code{\link{rstable}},
-  \code{\link{rF01Frank}}, \code{\link{rnacopula}}.}
+\seealso{\code{\link{rSibuya}} for the summands, \code{\link{rstable}}
+  for the stable limit, \code{\link{rF01Frank}}, which draws its
+  proposals from this law, \code{\link{retstable}} for the Clayton
+  family's inner law, and \code{\link{rnacopula}}.}
 \examples{
 set.seed(1)
 rF01Joe(c(1, 2, 5, 10), alpha = 0.5)

@@ -9,13 +9,20 @@
 rLog(n, p, Ip = 1 - p)
 }
 \arguments{
-  \item{n}{the number of variates, a single non-negative whole number.}
+  \item{n}{the number of variates: a single whole number in
+    \eqn{[0, 2^{31} - 1]}{[0, 2^31 - 1]}, or, as in \code{\link{runif}}, a
+    vector of length > 1, whose length is taken.  Unlike \code{runif},
+    a fraction, \code{NA}, a string and an empty vector are refused rather
+    than truncated, coerced or read as 0, and the count is at most
+    \eqn{2^{31} - 1}{2^31 - 1} (also for the length of a long vector),
+    since the compiled code counts in a 32-bit integer.}
   \item{p}{the parameter, a single number in \eqn{(0, 1]}{(0, 1]}.}
   \item{Ip}{the complement \eqn{1 - p}, a single number in
     \eqn{(0, 1)}{(0, 1)}.  Give it directly when \eqn{p} is so close to 1
     that \code{1 - p} loses accuracy; \code{p} may then even be rounded to
-    1, as the method for \eqn{p > 1/2} works from \code{Ip} alone.  Its
-    agreement with \code{1 - p} is not checked.}
+    1, as the method for \eqn{p > 1/2} works from \code{Ip} alone.  For
+    \code{p = 1} it must be given, since the default \code{1 - p} is then
+    0.  Its agreement with \code{1 - p} is not checked.}
 }
 \details{
   The logarithmic law puts on \eqn{k = 1, 2, \dots}{k = 1, 2, ...} the
@@ -40,7 +47,10 @@ rLog(n, p, Ip = 1 - p)
   pseudo-random variables. \emph{Journal of the Royal Statistical Society,
   Series C (Applied Statistics)} \bold{30}(3), 249--253.
 }
-\seealso{\code{\link{rF01Frank}}, which sums logarithmic variates.}
+\seealso{\code{\link{rF01Frank}}, which sums logarithmic variates;
+  \code{\link{rSibuya}}, the other discrete law of nested copulas;
+  \code{\link{rnacopula}}, where the logarithmic law is that of the outer
+  variate of a Frank copula.}
 \examples{
 set.seed(1)
 X <- rLog(1000, p = 0.9)

@@ -9,7 +9,13 @@
 rSibuya(n, alpha)
 }
 \arguments{
-  \item{n}{the number of variates, a single non-negative whole number.}
+  \item{n}{the number of variates: a single whole number in
+    \eqn{[0, 2^{31} - 1]}{[0, 2^31 - 1]}, or, as in \code{\link{runif}}, a
+    vector of length > 1, whose length is taken.  Unlike \code{runif},
+    a fraction, \code{NA}, a string and an empty vector are refused rather
+    than truncated, coerced or read as 0, and the count is at most
+    \eqn{2^{31} - 1}{2^31 - 1} (also for the length of a long vector),
+    since the compiled code counts in a 32-bit integer.}
   \item{alpha}{the parameter, a single number in \eqn{(0, 1]}{(0, 1]}.}
 }
 \details{
@@ -45,7 +51,10 @@ rSibuya(n, alpha)
   Hofert, M. (2011). Efficiently sampling nested Archimedean copulas.
   \emph{Computational Statistics & Data Analysis} \bold{55}(1), 57--70.
 }
-\seealso{\code{\link{rF01Joe}}, which sums Sibuya variates.}
+\seealso{\code{\link{rF01Joe}}, which sums Sibuya variates;
+  \code{\link{rLog}}, the other discrete law of nested copulas;
+  \code{\link{rnacopula}}, where the Sibuya law is that of the outer
+  variate of a Joe copula.}
 \examples{
 set.seed(1)
 X <- rSibuya(1000, alpha = 0.4)

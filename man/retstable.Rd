@@ -14,12 +14,15 @@ retstable(V0, alpha, h = 1, method = c("auto", "DR", "SR"))
 \arguments{
   \item{V0}{a numeric vector (possibly empty) of finite values
     \eqn{\ge 0}{>= 0}, one per variate: the factor of the exponent of the
-    Laplace transform.  Every \code{V0 * h^alpha} must be finite.}
+    Laplace transform.  \code{NA} is refused, and every
+    \code{V0 * h^alpha} must be finite.}
   \item{alpha}{the index of the law, a single number in
-    \eqn{(0, 1]}{(0, 1]}.}
+    \eqn{(0, 1]}{(0, 1]} whose reciprocal is finite (so not below about
+    \code{5.6e-309}).}
   \item{h}{the tilt, a single finite number \eqn{\ge 0}{>= 0}.}
-  \item{method}{\code{"auto"} (the default), \code{"DR"} or \code{"SR"};
-    matched by \code{\link{match.arg}}, so unique abbreviations work.}
+  \item{method}{\code{"auto"} (the default), \code{"DR"} or \code{"SR"}:
+    a single string, matched ignoring case but in full, as family names
+    are (\code{"sr"} works, \code{"S"} does not).}
 }
 \details{
   The variate for \eqn{V_0}{V0} = \code{V0[i]} has the Laplace transform
@@ -56,8 +59,7 @@ retstable(V0, alpha, h = 1, method = c("auto", "DR", "SR"))
 
   Both methods draw from the same law; they differ in cost.  The cost of
   either depends on \eqn{V_0}{V0} and \eqn{h} only through
-  \eqn{V_0 h^\alpha}{V0 h^alpha}.  Measured per variate (the benchmarks
-  in the source repository, \file{bench/RESULTS.md}), \code{"SR"} is
+  \eqn{V_0 h^\alpha}{V0 h^alpha}.  Measured per variate, \code{"SR"} is
   faster below and \code{"DR"} above a crossover of
   \eqn{V_0 h^\alpha}{V0 h^alpha} between about 1.3 (\eqn{\alpha}{alpha}
   close to 1) and 3.1 (\eqn{\alpha = 0.5}{alpha = 0.5}); 2.5 lies in
@@ -66,18 +68,19 @@ retstable(V0, alpha, h = 1, method = c("auto", "DR", "SR"))
   stable variates and their acceptance tests; far above it, \code{"SR"}
   becomes arbitrarily slow (about 3 ms per variate at
   \eqn{V_0 h^\alpha = 10^4}{V0 h^alpha = 1e4}) while \code{"DR"} stays
-  near 0.5 microseconds.  \code{"SR"} refuses elements for which
-  \eqn{V_0 h^\alpha}{V0 h^alpha} is too large for its summand count (an
-  int); use \code{"DR"} or \code{"auto"} there.
+  near 0.5 microseconds.  \code{"SR"} counts its summands in a 32-bit integer, so
+  \code{method = "SR"} refuses a \code{V0} with
+  \eqn{V_0 h^\alpha \ge 2^{31} - 1/2}{V0 h^alpha >= 2^31 - 1/2}; use
+  \code{"DR"} or \code{"auto"} there.
 }
 \section{Draw order of \code{"auto"}}{
-  \code{"auto"} makes at most two native calls.  First all elements with
+  \code{"auto"} draws in at most two passes.  First all elements with
   \eqn{V_0 h^\alpha < 2.5}{V0 h^alpha < 2.5} are drawn by \code{"SR"},
-  in index order, in one call; then all the other elements by
-  \code{"DR"}, in index order, in one call; the results are put back in
-  their places.  When every element falls on one side (and for an empty
-  \code{V0}, which counts as \code{"SR"}), there is one call, and the
-  result is identical to that of the explicit method.  Here
+  in index order; then all the other elements by \code{"DR"}, in index
+  order; the results are put back in their places.  When every element
+  falls on one side (and for an empty \code{V0}, which counts as
+  \code{"SR"}), there is one pass, and the result is identical to that of
+  the explicit method.  Here
   \eqn{V_0 h^\alpha}{V0 h^alpha} is computed in R as
   \code{h^alpha * V0}.
 }
@@ -93,9 +96,8 @@ retstable(V0, alpha, h = 1, method = c("auto", "DR", "SR"))
   arguments, \code{retstable()} returns the same values and leaves the
   generator in the same state.  The arguments are checked before
   anything is drawn, so a refused call leaves the generator untouched.
-  \code{"SR"} and \code{"DR"} return exactly what the registered routine
-  \code{retstable_c} returns for the whole of \code{V0}; \code{"auto"}
-  returns the composition of its two calls described above.
+  \code{"auto"} gives exactly the composition of the two passes described
+  above, each the same as a call with that method on its elements.
 }
 \references{
   Devroye, L. (2009). Random variate generation for exponentially and
@@ -105,7 +107,11 @@ retstable(V0, alpha, h = 1, method = c("auto", "DR", "SR"))
   Hofert, M. (2011). Efficiently sampling nested Archimedean copulas.
   \emph{Computational Statistics & Data Analysis} \bold{55}(1), 57--70.
 }
-\seealso{\code{\link{rstable}} for positive stable variates.}
+\seealso{\code{\link{rstable}} for positive stable variates (the
+  untilted law); \code{\link{rF01Joe}} and \code{\link{rF01Frank}}, the
+  inner laws of the Joe and Frank families, as this is the Clayton
+  family's; \code{\link{rnacopula}}, which draws it for nested Clayton
+  copulas.}
 \examples{
 set.seed(1)
 X <- retstable(rep(2, 2000), alpha = 0.5, h = 1)

@@ -10,7 +10,13 @@
 rstable(n, alpha)
 }
 \arguments{
-  \item{n}{the number of variates, a single non-negative whole number.}
+  \item{n}{the number of variates: a single whole number in
+    \eqn{[0, 2^{31} - 1]}{[0, 2^31 - 1]}, or, as in \code{\link{runif}}, a
+    vector of length > 1, whose length is taken.  Unlike \code{runif},
+    a fraction, \code{NA}, a string and an empty vector are refused rather
+    than truncated, coerced or read as 0, and the count is at most
+    \eqn{2^{31} - 1}{2^31 - 1} (also for the length of a long vector),
+    since the compiled code counts in a 32-bit integer.}
   \item{alpha}{the index of the law, a single number in
     \eqn{(0, 1)}{(0, 1)}.  The value 1 is refused: the normalising factor
     \eqn{\cos(\pi\alpha/2)^{-1/\alpha}}{cos(pi alpha/2)^(-1/alpha)} grows
@@ -50,8 +56,10 @@ rstable(n, alpha)
   integrals. \emph{Selected Translations in Mathematical Statistics and
   Probability} \bold{6}, 84--88.
 }
-\seealso{\code{\link{retstable}} for exponentially tilted stable variates,
-  \code{\link{zolotarevA}}.}
+\seealso{\code{\link{retstable}} for exponentially tilted stable variates;
+  \code{\link{zolotarevA}}, the function in Kanter's representation;
+  \code{\link{rF01Joe}}, whose stable approximation draws these variates;
+  \code{\link{velmora-package}} for how arguments are checked.}
 \examples{
 set.seed(1)
 S <- rstable(1000, alpha = 0.5)

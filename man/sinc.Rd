@@ -10,7 +10,9 @@ sinc(x)
 }
 \arguments{
   \item{x}{a numeric vector (integer vectors are converted to doubles).
-    \code{NA} and \code{NaN} give \code{NaN}.}
+    A logical \code{NA} counts as a numeric one; \code{NA} and
+    \code{NaN} elements give \code{NA} or \code{NaN}, as R's own
+    arithmetic does (\code{is.na()} is \code{TRUE} for both).}
 }
 \details{
   \deqn{\mathrm{sinc}(x) = \frac{\sin x}{x}, \qquad \mathrm{sinc}(0) = 1.}{sinc(x) = sin(x) / x,  sinc(0) = 1.}
@@ -30,7 +32,8 @@ sinc(x)
   integrals. \emph{Selected Translations in Mathematical Statistics and
   Probability} \bold{6}, 84--88.
 }
-\seealso{\code{\link{zolotarevA}}, \code{\link{rstable}}.}
+\seealso{\code{\link{zolotarevA}}, built on it; \code{\link{rstable}},
+  which uses that; \code{\link{polyEval}}, the other special function.}
 \examples{
 sinc(c(0, 1e-5, 0.001, pi / 2, pi))
 all.equal(sinc(1:3), sin(1:3) / (1:3))

@@ -2,12 +2,13 @@
 \alias{velmora-package}
 \alias{velmora}
 \docType{package}
-\title{Random Variates for Sampling Nested Archimedean Copulas}
+\title{Sampling, Evaluating and Fitting Nested Archimedean Copulas}
 \description{
-  Native random-variate generators and special functions on which sampling
-  nested Archimedean copulas rests.  Every variate is drawn from R's own
-  uniform, normal and exponential generators, so results follow
-  \code{\link{set.seed}} and \code{\link{RNGkind}} exactly, draw for draw.
+  Nested Archimedean copulas, and the fast random-variate generators and
+  special functions on which sampling them rests.  Every variate is drawn
+  from R's own uniform, normal and exponential generators, so results
+  follow \code{\link{set.seed}} and \code{\link{RNGkind}} exactly, draw
+  for draw.
 }
 \details{
   Generators:
@@ -27,9 +28,26 @@
   (Zolotarev's function) and \code{\link{polyEval}} (polynomial
   evaluation).
 
-  Every function checks its arguments in R and stops with a message that
-  names the argument at fault; the arithmetic and the drawing happen in
-  compiled code, which keeps no state of its own between calls.
+  The vignette, \code{vignette("velmora")}, compares every sampler with
+  its exact law and samples nested copulas of each family;
+  \code{citation("velmora")} lists the papers the methods come from.
+}
+\section{Argument checks}{
+  Every function checks its arguments in R, before anything is drawn, and
+  a refusal reads
+  \preformatted{Error in rSibuya(3, 2) : 'alpha' must be a single number in (0, 1]}
+  naming the argument at fault once, in the call you made.  An argument
+  left out that has no default gives R's usual message in the same form,
+  e.g. \code{Error in rstable(5) : argument "alpha" is missing, with no
+  default}.  The arithmetic and the drawing happen in compiled code, which
+  keeps no state of its own between calls.
+
+  The same argument follows the same rules everywhere: a count \code{n}
+  is read as by \code{\link{runif}} (a vector of length > 1 stands for its
+  length); \code{V0} is a vector of finite whole numbers \eqn{\ge 0}{>= 0}
+  for the Joe and Frank inner laws and of finite values
+  \eqn{\ge 0}{>= 0} for the tilted stable law; a choice among names is a
+  single string matched ignoring case but in full.
 }
 \references{
   Devroye, L. (2009). Random variate generation for exponentially and
@@ -39,6 +57,10 @@
   Hofert, M. (2011). Efficiently sampling nested Archimedean copulas.
   \emph{Computational Statistics & Data Analysis} \bold{55}(1), 57--70.
 
+  Hofert, M. and Maechler, M. (2011). Nested Archimedean copulas meet R:
+  the nacopula package. \emph{Journal of Statistical Software}
+  \bold{39}(9), 1--20.
+
   Kanter, M. (1975). Stable densities under change of scale and total
   variation inequalities. \emph{The Annals of Probability} \bold{3}(4),
   697--707.
@@ -46,6 +68,14 @@
   Kemp, A. W. (1981). Efficient generation of logarithmically distributed
   pseudo-random variables. \emph{Journal of the Royal Statistical Society,
   Series C (Applied Statistics)} \bold{30}(3), 249--253.
+
+  Marshall, A. W. and Olkin, I. (1988). Families of multivariate
+  distributions. \emph{Journal of the American Statistical Association}
+  \bold{83}(403), 834--841.
+
+  McNeil, A. J. (2008). Sampling nested Archimedean copulas.
+  \emph{Journal of Statistical Computation and Simulation} \bold{78}(6),
+  567--581.
 
   Sibuya, M. (1979). Generalized hypergeometric, digamma and trigamma
   distributions. \emph{Annals of the Institute of Statistical Mathematics}

@@ -11,14 +11,17 @@ zolotarevA(x, alpha, I_alpha = 1 - alpha)
 }
 \arguments{
   \item{x}{a numeric vector of angles in radians; the meaningful range is
-    \eqn{0 \le x < \pi}{0 <= x < pi}.}
+    \eqn{0 \le x < \pi}{0 <= x < pi}.  A logical \code{NA} counts as a
+    numeric one; \code{NA} and \code{NaN} elements give \code{NA} or
+    \code{NaN}.}
   \item{alpha}{the index of the stable law, a single number in
     \eqn{(0, 1]}{(0, 1]}.}
   \item{I_alpha}{the complement \eqn{1 - \alpha}{1 - alpha}, a single
     number in \eqn{[0, 1)}{[0, 1)}.  Give it directly when it is known
     more accurately than the subtraction \code{1 - alpha} computes it (for
     \code{alpha} close to 1); it must agree with \code{1 - alpha} to within
-    \eqn{10^{-12}}{1e-12}.}
+    \eqn{10^{-12}}{1e-12}, that is
+    \code{abs(alpha + I_alpha - 1) <= 1e-12}.}
 }
 \details{
   With \eqn{\beta = 1 - \alpha}{b = 1 - alpha} (taken from \code{I_alpha})
@@ -47,7 +50,8 @@ zolotarevA(x, alpha, I_alpha = 1 - alpha)
   variation inequalities. \emph{The Annals of Probability} \bold{3}(4),
   697--707.
 }
-\seealso{\code{\link{sinc}}, \code{\link{rstable}}.}
+\seealso{\code{\link{sinc}}, its building block; \code{\link{rstable}},
+  whose Kanter representation uses it; \code{\link{polyEval}}.}
 \examples{
 x <- seq(0, 3, by = 0.5)
 zolotarevA(x, 0.5)

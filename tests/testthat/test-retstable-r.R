@@ -1,12 +1,12 @@
 ## retstable(): argument checks, and the dispatch onto retstable_c.
 
 test_that("retstable() stops on each bad argument with a message naming it", {
-  V0_type <- "'V0' must be a numeric vector without NA"
-  V0_dom <- "'V0' must be a numeric vector of finite values >= 0"
+  V0_type <- "'V0' must be a numeric vector of finite values >= 0"
+  V0_dom <- V0_type
   alpha_msg <- "'alpha' must be a single number in (0, 1]"
   h_msg <- "'h' must be a single number in [0, Inf)"
   method_msg <- "'method' must be one of \"auto\", \"DR\", \"SR\""
-  prod_msg <- "'V0 * h^alpha' must be finite for every element of 'V0'"
+  prod_msg <- "'V0' must be small enough that V0 * h^alpha is finite (element %s)"
   cases <- list(
     list(quote(retstable("1", 0.5)), V0_type),
     list(quote(retstable(TRUE, 0.5)), V0_type),
@@ -29,21 +29,21 @@ test_that("retstable() stops on each bad argument with a message naming it", {
     list(quote(retstable(1, 0.5, h = NA)), h_msg),
     list(quote(retstable(1, 0.5, h = c(1, 2))), h_msg),
     list(quote(retstable(1, 0.5, h = "1")), h_msg),
-    list(quote(retstable(1, 0.5, method = "sr")), method_msg),
+    list(quote(retstable(1, 0.5, method = "S")), method_msg),
     list(quote(retstable(1, 0.5, method = "SRX")), method_msg),
     list(quote(retstable(1, 0.5, method = "")), method_msg),
     list(quote(retstable(1, 0.5, method = NA_character_)), method_msg),
     list(quote(retstable(1, 0.5, method = c("SR", "DR"))), method_msg),
     list(quote(retstable(1, 0.5, method = 1)), method_msg),
-    list(quote(retstable(c(1e-6, 1e308), 0.5, h = 1e10)), prod_msg),
-    list(quote(retstable(1e300, 0.5, h = 1e300, method = "DR")), prod_msg)
+    list(quote(retstable(c(1e-6, 1e308), 0.5, h = 1e10)), sprintf(prod_msg, "2 is 1e+308")),
+    list(quote(retstable(1e300, 0.5, h = 1e300, method = "DR")), sprintf(prod_msg, "1 is 1e+300"))
   )
   for (cs in cases) {
     expect_identical(error_message(eval(cs[[1]])), cs[[2]],
                      label = deparse(cs[[1]]))
   }
   ## the error is reported in the call of retstable(), also one the native
-  ## routine raises
+  ## routine would raise
   cnd <- tryCatch(retstable(-1, 0.5), error = identity)
   expect_identical(conditionCall(cnd), quote(retstable(-1, 0.5)))
   cnd <- tryCatch(retstable(1, 5e-324, method = "DR"), error = identity)
@@ -75,8 +75,8 @@ test_that("\"SR\" and \"DR\" return exactly what retstable_c returns", {
                                            alpha, meth)),
                        label = lab)
     }
-  ## match.arg's partial matching
-  expect_identical(with_seed(3, retstable(c(1, 7), 0.4, 1.5, "S")),
+  ## the method's name is matched ignoring case, in full
+  expect_identical(with_seed(3, retstable(c(1, 7), 0.4, 1.5, "sr")),
                    with_seed(3, vcall("retstable_c", c(1, 7), 1.5, 0.4, "SR")))
 })
 

@@ -1,0 +1,59 @@
+# What the installed package shows its users besides its functions: the
+# vignette, the help pages and the citation.
+
+test_that("the installed package has its vignette, with math that needs no network", {
+  if (identical(Sys.getenv("VELMORA_VIGNETTES"), "0"))
+    skip("velmora was installed without its vignette (VELMORA_VIGNETTES=0)")
+  found <- vignette(package = "velmora")$results
+  expect_true("velmora" %in% found[, "Item"])
+  html <- system.file("doc", "velmora.html", package = "velmora")
+  expect_true(nzchar(html))
+  page <- paste(readLines(html, warn = FALSE), collapse = "\n")
+  # formulas as MathML, and no script or style sheet fetched from a server
+  expect_match(page, "<math", fixed = TRUE)
+  expect_false(grepl("<(script|link)[^>]+(src|href)=\"(https?:)?//", page))
+})
+
+# Each help page of the installed package as the text help shows it.
+help_texts <- function() {
+  db <- tools::Rd_db("velmora")
+  lapply(db, function(rd) {
+    out <- textConnection("txt", "w", local = TRUE)
+    on.exit(close(out))
+    tools::Rd2txt(rd, out = out, options = list(underline_titles = FALSE))
+    paste(txt, collapse = "\n")
+  })
+}
+
+test_that("every formula of the help pages has a plain-text form", {
+  for (page in names(texts <- help_texts())) {
+    # TeX commands such as \frac, or subscripts in braces, show where a
+    # formula has none (the text help turns Greek letters into words)
+    expect_false(grepl("\\\\[A-Za-z]+|_\\{", texts[[page]]), label = page)
+  }
+})
+
+test_that("the help pages speak of what an installed package shows", {
+  source_words <- c("registered routine", "source repository", "bench/",
+                    "RESULTS.md", ".cpp", "src/", "tests/testthat")
+  for (page in names(texts <- help_texts())) for (w in source_words)
+    expect_false(grepl(w, texts[[page]], fixed = TRUE),
+                 label = paste(page, "mentions", w))
+})
+
+test_that("citation() names the package and the papers of its methods", {
+  cit <- citation("velmora")
+  expect_s3_class(cit, "citation")
+  text <- gsub("\\s+", " ", paste(format(cit, style = "text"), collapse = " "))
+  for (ref in c("velmora: Sampling, Evaluating and Fitting Nested Archimedean Copulas",
+                "Efficiently Sampling Nested Archimedean Copulas",
+                "Nested Archimedean Copulas Meet R",
+                "Sampling Nested Archimedean Copulas",
+                "Exponentially and Polynomially Tilted Stable Distributions",
+                "Stable Densities Under Change of Scale",
+                "Logarithmically Distributed Pseudo-Random Variables",
+                "Families of Multivariate Distributions"))
+    expect_match(text, ref, fixed = TRUE)
+  expect_match(text, paste("R package version", packageVersion("velmora")),
+               fixed = TRUE)
+})
