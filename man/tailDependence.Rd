@@ -22,8 +22,8 @@ tailDependence(family, theta)
   The coefficients of a bivariate copula \eqn{C} are
   \deqn{\lambda_L = \lim_{u \downarrow 0} \frac{C(u, u)}{u},\qquad
     \lambda_U = \lim_{u \uparrow 1} \frac{1 - 2u + C(u, u)}{1 - u}.}{%
-    lower = lim_{u -> 0} C(u, u) / u,
-    upper = lim_{u -> 1} (1 - 2u + C(u, u)) / (1 - u).}
+    lower = limit of C(u, u) / u as u -> 0,
+    upper = limit of (1 - 2u + C(u, u)) / (1 - u) as u -> 1.}
   For the five families they are
   \tabular{lll}{
     \tab lower \tab upper \cr

@@ -43,7 +43,7 @@ tau2theta(family, tau)
     Gumbel \tab \eqn{\psi(t) = \exp(-t^{1/\theta})}{psi(t) = exp(-t^(1/theta))}
       \tab \eqn{\tau = 1 - 1/\theta}{tau = 1 - 1/theta} \cr
     Joe \tab \eqn{\psi(t) = 1 - (1 - e^{-t})^{1/\theta}}{psi(t) = 1 - (1 - e^-t)^(1/theta)}
-      \tab \eqn{\tau = 1 - 4 \sum_{k \ge 1} \frac{1}{k (\theta k + 2)(\theta (k - 1) + 2)}}{tau = 1 - 4 sum_{k >= 1} 1 / (k (theta k + 2) (theta (k - 1) + 2))}
+      \tab \eqn{\tau = 1 - 4 \sum_{k \ge 1} \frac{1}{k (\theta k + 2)(\theta (k - 1) + 2)}}{tau = 1 - 4 sum over k >= 1 of 1 / (k (theta k + 2) (theta (k - 1) + 2))}
   }
   with the Debye function
   \eqn{D_1(x) = \frac{1}{x}\int_0^x \frac{t}{e^t - 1}\, dt}{D1(x) = (1/x) int_0^x t / (e^t - 1) dt}.
