@@ -169,6 +169,7 @@ check_family <- function(family, name = "family", call = check_caller()) {
 check_data <- function(x, name = "x", min_rows = 0L, min_cols = 1L,
                        nonconstant = FALSE, vector_ok = FALSE,
                        call = check_caller()) {
+  check_given(x, name, call)
   what <- if (vector_ok) "a numeric vector, matrix or data frame"
           else "a numeric matrix or data frame"
   if (is.data.frame(x)) {

@@ -285,8 +285,7 @@ fitNAC <- function(x, family, tol = 2 / sqrt(nrow(x))) {
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
                   call = call)
-  if (missing(family))
-    family <- NULL
+  check_given(family, "family", call)
   family <- check_families(family, call)
   tol <- check_number(tol, "tol", 0, call = call)
   R <- nac_ranks(x)
@@ -311,6 +310,7 @@ gofNAC <- function(x, model, B = 200) {
   call <- sys.call()
   data_name <- deparse1(substitute(x))
   x <- check_data(x, min_rows = 3L, min_cols = 2L, call = call)
+  check_given(model, "model", call)
   n <- nrow(x)
   if (inherits(model, "nacFit")) {
     tol <- model$tol

@@ -15,6 +15,7 @@
 nacModel <- function(family, theta, vars = integer(0), children = list()) {
   call <- sys.call()
   family <- check_family(family, call = call)
+  check_given(theta, "theta", call)
   if (!is.numeric(theta) || length(theta) != 1L ||
       !isTRUE(nac_theta_ok(family, theta)))
     check_fail(sprintf("'theta' must be a single number in %s for the %s family",
@@ -77,6 +78,7 @@ nac_nodes <- function(model) {
 ## Stops unless 'model' is a nacModel whose variables are exactly 1..d.
 ## Returns the model.
 check_model <- function(model, name = "model", call = check_caller()) {
+  check_given(model, name, call)
   if (!inherits(model, "nacModel"))
     check_fail(sprintf("'%s' must be a nacModel() object", name), call)
   v <- nac_vars(model)

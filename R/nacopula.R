@@ -5,12 +5,11 @@
 
 rnacopula <- function(n, family, theta0, theta1, d, d0 = 0) {
   call <- sys.call()
-  for (a in c("n", "family", "theta0", "theta1", "d"))
-    if (eval(call("missing", as.name(a))))
-      check_fail(sprintf("argument \"%s\" is missing, with no default", a),
-                 call)
+  n <- check_n(n, call = call)
   family <- check_family(family, call = call)
-  n <- check_count(n, call = call)
+  check_given(theta0, "theta0", call)
+  check_given(theta1, "theta1", call)
+  check_given(d, "d", call)
   if (!is.numeric(theta0) || length(theta0) != 1L ||
       !isTRUE(nac_theta_ok(family, theta0)))
     check_fail(sprintf("'theta0' must be a single number in %s for the %s family",

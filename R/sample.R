@@ -320,7 +320,7 @@ rnac_stream <- function(n, model, approx) {
 
 rnac <- function(n, model, approx = 10000) {
   call <- sys.call()
-  n <- check_count(n, call = call)
+  n <- check_n(n, call = call)
   model <- check_model(model, call = call)
   approx <- check_whole(approx, "approx", 0, call = call)
   d <- nac_dim(model)

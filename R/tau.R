@@ -36,6 +36,7 @@
 theta2tau <- function(family, theta) {
   call <- sys.call()
   family <- check_family(family, call = call)
+  check_given(theta, "theta", call)
   th <- tau_check_theta(theta, family, call)
   tau_map(th, function(v) tau_of_theta(family, v), theta)
 }
@@ -43,6 +44,7 @@ theta2tau <- function(family, theta) {
 tau2theta <- function(family, tau) {
   call <- sys.call()
   family <- check_family(family, call = call)
+  check_given(tau, "tau", call)
   amh <- family == "AMH"
   t <- tau_check_values(tau, "tau", family, 0, if (amh) 1/3 else 1,
                         upper_open = TRUE,
@@ -53,6 +55,7 @@ tau2theta <- function(family, tau) {
 tailDependence <- function(family, theta) {
   call <- sys.call()
   family <- check_family(family, call = call)
+  check_given(theta, "theta", call)
   th <- tau_check_theta(theta, family, call)
   ## th * 0 is 0 with the NA and NaN of th in place
   zero <- th * 0

@@ -245,6 +245,9 @@ test_that("bad arguments are refused before anything is drawn", {
   num <- "'x' must be a numeric matrix or data frame"
   cases <- list(
     list(quote(pobs(letters)), "'x' must be a numeric vector, matrix or data frame"),
+    list(quote(pobs()), "argument \"x\" is missing, with no default"),
+    list(quote(fitNAC(matrix(1:20 + 0.5 * (1:20)^2, 10))), "argument \"family\" is missing, with no default"),
+    list(quote(gofNAC(matrix(c(1:10, 10:1), 10))), "argument \"model\" is missing, with no default"),
     list(quote(pobs(list(1, 2))), "'x' must be a numeric vector, matrix or data frame"),
     list(quote(pobs(c(1, NA))), "'x' must have no missing values (row 2 of column 1 is NA)"),
     list(quote(corKendall(1:3)), num),
@@ -258,7 +261,6 @@ test_that("bad arguments are refused before anything is drawn", {
     list(quote(fitNAC(good[1:2, ], "Gumbel")), "'x' must have at least 3 rows"),
     list(quote(fitNAC(cbind(good, 1), "Gumbel")),
          "'x' must have no constant column (column 4 is constant)"),
-    list(quote(fitNAC(good)), fams),
     list(quote(fitNAC(good, "Gauss")), fams),
     list(quote(fitNAC(good, c("Gumbel", NA))), fams),
     list(quote(fitNAC(good, 1)), fams),

@@ -58,6 +58,8 @@ bad_models <- list(
        "'children' must have theta >= the parent's theta 2 (child 2 has 1.5)"),
   list(quote(nacModel("Joe", 2)),
        "'vars' and 'children' must not both be empty"),
+  list(quote(nacModel("Joe")), "argument \"theta\" is missing, with no default"),
+  list(quote(nacModel(theta = 2)), "argument \"family\" is missing, with no default"),
   list(quote(nacModel("Joe", 2, 1:2, list(nacModel("Joe", 3, 2:3)))),
        "'vars' and 'children' must not share variables (variable 2 appears twice)")
 )

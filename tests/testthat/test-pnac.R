@@ -103,6 +103,7 @@ test_that("points are given as a vector, a matrix or a data frame; NA gives NA",
 })
 
 bad_pnac <- list(
+  list(quote(pnac(c(0.5, 0.5, 0.5))), "argument \"model\" is missing, with no default"),
   list(quote(pnac("a", m)), "'u' must be a numeric vector or matrix"),
   list(quote(pnac(c(0.5, 0.5), m)),
        "'u' must be of length 3, the model's dimension, or a matrix with 3 columns"),

@@ -118,9 +118,11 @@ test_that("at strong dependence every value is inside (0, 1) and the law holds",
 })
 
 bad_rnac <- list(
-  list(quote(rnac(-1, m)), "'n' must be a single non-negative whole number"),
-  list(quote(rnac(2.5, m)), "'n' must be a single non-negative whole number"),
+  list(quote(rnac(-1, m)), "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"),
+  list(quote(rnac(2.5, m)), "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"),
   list(quote(rnac(10, 3)), "'model' must be a nacModel() object"),
+  list(quote(rnac(10)), "argument \"model\" is missing, with no default"),
+  list(quote(rnac(c(0.5, 0.5, 0.5), m)), NULL),
   list(quote(rnac(10, m, approx = -1)),
        "'approx' must be a single whole number in [0, 2147483647]"),
   list(quote(rnac(10, m, approx = NA)),
@@ -129,7 +131,9 @@ bad_rnac <- list(
 
 test_that("bad arguments of rnac() are refused before anything is drawn", {
   m <- tree3("Gumbel", c(1.2, 2, 3, 2.5))
-  for (case in bad_rnac) {
+  # as in runif(), a vector n stands for its length
+  expect_identical(with_seed(3, rnac(c(0.5, 0.5, 0.5), m)), with_seed(3, rnac(3, m)))
+  for (case in Filter(function(x) !is.null(x[[2]]), bad_rnac)) {
     expect_error_no_draw(eval(case[[1]]), case[[2]])
     err <- tryCatch(eval(case[[1]]), error = function(e) e)
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))

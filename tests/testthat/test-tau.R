@@ -171,6 +171,8 @@ test_that("out-of-range and non-numeric arguments are refused", {
   tau_msg <- "'tau' must be a numeric vector with values in %s for the %s family"
   cases <- list(
     list(quote(theta2tau("t", 1)), family_msg),
+    list(quote(theta2tau("Clayton")), "argument \"theta\" is missing, with no default"),
+    list(quote(tau2theta(tau = 0.5)), "argument \"family\" is missing, with no default"),
     list(quote(tau2theta(c("Frank", "Joe"), 0.5)), family_msg),
     list(quote(theta2tau("AMH", 1)), sprintf(theta_msg, "[0, 1)", "AMH")),
     list(quote(theta2tau("clayton", c(1, -1e-300))),
