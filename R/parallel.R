@@ -11,8 +11,9 @@
 ##
 ## The blocks go in groups of consecutive blocks through the future
 ## framework when the future package is installed, and through a plain loop
-## in this session otherwise.  The parent allocates the n x d result first
-## and copies each group's rows into it as soon as the group is collected,
+## in this session otherwise.  The parent allocates the n x d result once
+## the first groups are under way (a loop allocates it first) and copies
+## each group's rows into it as soon as the group is collected,
 ## keeping at most one group in flight per worker, so that it holds little
 ## more than the result: the groups are cut so that each holds about
 ## 1 / (nac_groups_per_worker * workers) of the rows.  Every block signals
@@ -114,7 +115,6 @@ nac_progress <- function(steps) {
 rnac_blocks <- function(n, model, approx, blocksize,
                         with_future = requireNamespace("future",
                                                        quietly = TRUE)) {
-  U <- matrix(0, n, nac_dim(model))
   nb <- as.integer(ceiling(n / blocksize))
   seed <- nac_block_seed()
   genv <- globalenv()
@@ -142,6 +142,7 @@ rnac_blocks <- function(n, model, approx, blocksize,
   tick <- nac_progress(nb)
 
   if (!with_future) {
+    U <- matrix(0, n, nac_dim(model))
     for (g in seq_len(ng))
       U[rows(g), ] <- nac_draw_blocks(gseed[[g]], sizes[first[g]:last[g]],
                                       model, approx, tick)
@@ -157,6 +158,8 @@ rnac_blocks <- function(n, model, approx, blocksize,
   window <- as.integer(min(ng, workers))
   fs <- vector("list", ng)
   for (g in seq_len(window)) fs[[g]] <- launch(g)
+  ## allocated (and its pages written) while the first groups are drawn
+  U <- matrix(0, n, nac_dim(model))
   for (g in seq_len(ng)) {
     U[rows(g), ] <- future::value(fs[[g]])
     fs[g] <- list(NULL)
