@@ -173,6 +173,13 @@ lines <- c(
   "become garbage in a heap that already holds the result, so the",
   "collector's slack is largest there.  The single-stream call",
   "(`blocksize = n`, no blocks) holds every column's temporaries for all n",
-  "rows at once.")
+  "rows at once.",
+  "",
+  "Where the time goes on several workers: besides the drawing, this",
+  "session receives every group's rows from its worker and copies them into",
+  "the result, one group after the other, while a worker whose group is",
+  "done waits to be collected; and each group costs one future's round",
+  "trip.  The cheaper the variates, the more this weighs: Gumbel's cost",
+  "less than Frank's, for the same number of bytes to move.")
 writeLines(lines, file.path(out_dir, "PARALLEL.md"))
 cat(lines, sep = "\n")
