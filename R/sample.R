@@ -318,14 +318,17 @@ rnac_stream <- function(n, model, approx) {
   U
 }
 
-rnac <- function(n, model, approx = 10000) {
+rnac <- function(n, model, approx = 10000, blocksize = 1e5) {
   call <- sys.call()
   n <- check_n(n, call = call)
   model <- check_model(model, call = call)
   approx <- check_whole(approx, "approx", 0, call = call)
+  blocksize <- check_whole(blocksize, "blocksize", 1, call = call)
   d <- nac_dim(model)
   if (as.double(n) * d > 4503599627370496)
     check_fail(sprintf("'n' must be at most %s for a model of dimension %d",
                        format(floor(4503599627370496 / d)), d), call)
+  if (n > blocksize)
+    return(rnac_blocks(n, model, approx, blocksize))
   rnac_stream(n, model, approx)
 }

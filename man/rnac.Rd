@@ -6,7 +6,7 @@
   as a \code{\link{nacModel}}.
 }
 \usage{
-rnac(n, model, approx = 10000)
+rnac(n, model, approx = 10000, blocksize = 1e5)
 }
 \arguments{
   \item{n}{number of observations, a non-negative whole number.}
@@ -17,6 +17,11 @@ rnac(n, model, approx = 10000)
     \eqn{V_p}{Vp} Sibuya variates, is drawn exactly for
     \eqn{V_p \le}{Vp <=} \code{approx} and replaced by its limit law
     \eqn{V_p^{1/\alpha} S}{Vp^(1/alpha) S} above (see Details).}
+  \item{blocksize}{a whole number from 1 to \code{.Machine$integer.max}:
+    for \code{n} above it, the rows are drawn in blocks of
+    \code{blocksize} rows, each from its own stream (see
+    \sQuote{Blocks and parallel workers}).  The default \code{1e5} keeps
+    the blocks at 0.8 MB per column.}
 }
 \details{
   \subsection{The construction}{
@@ -79,13 +84,61 @@ rnac(n, model, approx = 10000)
   }
   \subsection{Reproducibility}{
     All variates come from R's random number generator, so a result is
-    determined by the seed (\code{\link{set.seed}}) and
-    \code{\link{RNGkind}}. The draws are made node by node, in preorder
-    (a node, then the subtrees of its children in order); at each node
-    first its \eqn{V} (\code{n} values), then \code{n} standard exponential
-    variates (\code{\link{rexp}}) for each of its own variables in
-    increasing order. The result is allocated before anything is drawn,
-    and the sampler keeps no state.
+    determined by the seed (\code{\link{set.seed}}) and, for
+    \code{n <= blocksize}, by \code{\link{RNGkind}}. For
+    \code{n <= blocksize} the draws are made from R's current stream, node
+    by node in preorder (a node, then the subtrees of its children in
+    order); at each node first its \eqn{V} (\code{n} values), then
+    \code{n} standard exponential variates (\code{\link{rexp}}) for each
+    of its own variables in increasing order. The result is allocated
+    before anything is drawn, and the sampler keeps no state.
+  }
+  \subsection{Blocks and parallel workers}{
+    For \code{n > blocksize}, the rows are drawn in consecutive blocks of
+    \code{blocksize} rows, the last one shorter.  First, six uniforms
+    \eqn{u_1, \dots, u_6}{u1, ..., u6} are drawn with \code{runif(6)}
+    from the caller's stream, whatever its kind, and form the seed of
+    block 1 for the generator \code{"L'Ecuyer-CMRG"}:
+    \eqn{s_i = 1 + \lfloor u_i (m_1 - 1) \rfloor}{s_i = 1 + floor(u_i (m1 - 1))}
+    for \eqn{i = 1, 2, 3} and
+    \eqn{s_i = 1 + \lfloor u_i (m_2 - 1) \rfloor}{s_i = 1 + floor(u_i (m2 - 1))}
+    for \eqn{i = 4, 5, 6}, with the moduli \eqn{m_1 = 4294967087}{m1 = 4294967087}
+    and \eqn{m_2 = 4294944443}{m2 = 4294944443}.  Block \eqn{k + 1} takes
+    \code{\link[parallel]{nextRNGStream}} of block \eqn{k}'s seed.  Each
+    block is drawn as above (the same draw order) with
+    \code{RNGkind("L'Ecuyer-CMRG", "Inversion", "Rejection")} and its
+    seed, whatever the kinds of the caller or of the worker, and the
+    generator state of the session that drew it is set back afterwards.
+
+    So the result depends on the caller's seed and on \code{blocksize}
+    only: it is the same matrix in one session and on any number of
+    workers, under any \code{\link[future]{plan}}.  After the call the
+    caller's stream stands six uniforms further on, as after
+    \code{runif(6)}, and its \code{RNGkind()} is as before; repeated calls
+    give different samples, and \code{set.seed()} before a call
+    reproduces it.  With \code{n <= blocksize} the result is that of a
+    single stream, as described under \sQuote{Draw order}; a call with
+    \code{n > blocksize} does not give the same numbers as one with a
+    larger \code{blocksize}.
+
+    When the \pkg{future} package is installed, the blocks go in groups
+    of consecutive blocks through \code{\link[future]{future}()}, so that
+    \code{future::plan()} chooses where they are drawn: in this session
+    (\code{sequential}, the default), in forked processes
+    (\code{multicore}), in background sessions (\code{multisession}), on
+    PSOCK workers (\code{cluster}) or under any scheduler that the
+    \pkg{future} framework supports.  The workers must find
+    \pkg{velmora} in their library paths.  At most one group per worker
+    is in flight, each of about a quarter of a worker's share of the
+    rows, and each is copied into the result as soon as it is collected,
+    so that the calling session holds little more than the result.
+    Without \pkg{future}, the blocks are drawn one after the other in
+    this session, with the same result.
+
+    Each block signals one step of progress through \pkg{progressr}, when
+    installed.  Nothing is shown unless progress is reported, as with
+    \code{progressr::with_progress()} or
+    \code{progressr::handlers(global = TRUE)}.
   }
 }
 \value{
@@ -104,13 +157,18 @@ rnac(n, model, approx = 10000)
   Devroye, L. (2009). Random variate generation for exponentially and
   polynomially tilted stable distributions. \emph{ACM Transactions on
   Modeling and Computer Simulation} \bold{19}(4), 18.
+
+  L'Ecuyer, P., Simard, R., Chen, E. J. and Kelton, W. D. (2002). An
+  object-oriented random-number package with many long streams and
+  substreams. \emph{Operations Research} \bold{50}(6), 1073--1075.
 }
 \seealso{
   \code{\link{nacModel}} to build a model, \code{\link{pnac}} for its
   distribution function, \code{\link{theta2tau}} and
   \code{\link{tau2theta}}; \code{\link{rnacopula}} for two-level models by
   their parameters; \code{\link{retstable}}, \code{\link{rF01Joe}},
-  \code{\link{rF01Frank}} for the inner laws on their own.
+  \code{\link{rF01Frank}} for the inner laws on their own;
+  \code{\link[parallel]{nextRNGStream}} for the streams of the blocks.
 }
 \examples{
 ## three levels: Kendall's tau 0.2 at the root, 0.5 and 0.8 below
@@ -125,6 +183,23 @@ round(cor(U, method = "kendall"), 2)
 m2 <- nacModel("Clayton", tau2theta("Clayton", 0.3), 1,
                nacModel("Clayton", tau2theta("Clayton", 0.98), 2:3))
 range(rnac(1000, m2))
+
+## blocks of 1000 rows: the same matrix in this session and on workers,
+## and the caller's stream six uniforms further on
+set.seed(2)
+X <- rnac(2500, m, blocksize = 1000)
+after <- runif(1)
+set.seed(2); invisible(runif(6))
+identical(after, runif(1))
+\donttest{
+if (requireNamespace("future", quietly = TRUE)) {
+  oplan <- future::plan("multisession", workers = 2)
+  set.seed(2)
+  Y <- rnac(2500, m, blocksize = 1000)
+  future::plan(oplan)
+  identical(X, Y)
+}
+}
 }
 \keyword{distribution}
 \keyword{multivariate}

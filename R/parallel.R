@@ -1,0 +1,169 @@
+## Block-wise sampling for rnac().
+##
+## For n above the block size, the rows are drawn in consecutive blocks of
+## 'blocksize' rows (the last one shorter), each from its own L'Ecuyer-CMRG
+## stream: block 1 from the seed that nac_block_seed() forms from the
+## caller's generator, block k + 1 from parallel::nextRNGStream() of block
+## k's seed.  Within a block the draws are those of rnac_stream() (its
+## documented order).  The matrix so depends on the caller's seed and the
+## block size only: not on the number of workers, nor on how the blocks are
+## grouped into futures, nor on the backend chosen with future::plan().
+##
+## The blocks go in groups of consecutive blocks through the future
+## framework when the future package is installed, and through a plain loop
+## in this session otherwise.  The parent allocates the n x d result before
+## anything is drawn and copies each group's rows into it as soon as the
+## group is collected,
+## keeping at most one group in flight per worker, so that it holds little
+## more than the result: the groups are cut so that each holds about
+## 1 / (nac_groups_per_worker * workers) of the rows.  Every block signals
+## one progress step through progressr (when installed), which shows only
+## where the user has enabled progressr's handlers.
+
+## The kind code of the blocks' .Random.seed: L'Ecuyer-CMRG (7) with
+## "Inversion" (3) normals and "Rejection" (1) sampling, whatever the kinds
+## of the caller or of the worker.
+nac_block_kind <- 10407L
+
+## The moduli of the two components of L'Ecuyer's MRG32k3a.
+nac_lecuyer_m <- c(4294967087, 4294944443)
+
+## How many groups of blocks per worker: more groups bound the memory that
+## results waiting to be collected take in the parent, fewer save the cost
+## of each future.
+nac_groups_per_worker <- 4L
+
+## The seed of block 1, as a .Random.seed vector of the L'Ecuyer-CMRG kind.
+## Draws six uniforms u_1, ..., u_6 with runif(6) from the caller's stream,
+## whatever its kind, and forms the six seeds of the generator as
+## s_i = 1 + floor(u_i (m_1 - 1)) for i = 1, 2, 3 and
+## s_i = 1 + floor(u_i (m_2 - 1)) for i = 4, 5, 6: each component in
+## [1, m - 1], so never all zero.  Seeds above 2^31 - 1 are stored as
+## negative integers, as R stores them.
+nac_block_seed <- function() {
+  u <- runif(6L)
+  m <- rep(nac_lecuyer_m, each = 3L)
+  s <- 1 + pmin(floor(u * (m - 1)), m - 2)
+  s[s > 2147483647] <- s[s > 2147483647] - 4294967296
+  c(nac_block_kind, as.integer(s))
+}
+
+## Saves the generator state of this session: .Random.seed in the global
+## environment (or its absence) and the three kinds.  Returns a function
+## that puts it back.  Where .Random.seed was absent, the kinds are set back
+## with RNGkind() first (which can only repeat a warning about kinds the
+## session had already chosen) and the .Random.seed that this leaves is
+## removed.
+nac_rng_keep <- function() {
+  genv <- globalenv()
+  had <- exists(".Random.seed", envir = genv, inherits = FALSE)
+  seed <- if (had) get(".Random.seed", envir = genv, inherits = FALSE)
+  kind <- RNGkind()
+  function() {
+    if (had) {
+      assign(".Random.seed", seed, envir = genv)
+    } else {
+      suppressWarnings(RNGkind(kind[1L], kind[2L], kind[3L]))
+      if (exists(".Random.seed", envir = genv, inherits = FALSE))
+        rm(".Random.seed", envir = genv)
+    }
+  }
+}
+
+## Draws consecutive blocks with 'sizes' rows each, the first from the
+## stream with .Random.seed 'seed' and every further one from the next
+## stream, into one matrix with the blocks' rows in order; signals tick()
+## after each block.  Runs where the future is evaluated and leaves that
+## session's generator state as it found it.
+nac_draw_blocks <- function(seed, sizes, model, approx, tick) {
+  restore <- nac_rng_keep()
+  on.exit(restore())
+  genv <- globalenv()
+  if (length(sizes) == 1L) {
+    assign(".Random.seed", seed, envir = genv)
+    U <- rnac_stream(sizes, model, approx)
+    tick()
+    return(U)
+  }
+  U <- matrix(0, sum(sizes), nac_dim(model))
+  row <- 0L
+  for (b in seq_along(sizes)) {
+    if (b > 1L)
+      seed <- parallel::nextRNGStream(seed)
+    assign(".Random.seed", seed, envir = genv)
+    U[row + seq_len(sizes[b]), ] <- rnac_stream(sizes[b], model, approx)
+    row <- row + sizes[b]
+    tick()
+  }
+  U
+}
+
+## A progressor with 'steps' steps that finishes when the function that
+## called this one returns, or a function that does nothing where progressr
+## is not installed.
+nac_progress <- function(steps) {
+  if (requireNamespace("progressr", quietly = TRUE))
+    progressr::progressor(steps = steps, envir = parent.frame())
+  else
+    function(...) invisible(NULL)
+}
+
+## n observations (n > blocksize) in blocks, as described above, through
+## the future framework when 'with_future' and in a loop otherwise.  After
+## the call the caller's stream stands where the six uniforms of
+## nac_block_seed() left it, and its kinds are those it had.
+rnac_blocks <- function(n, model, approx, blocksize,
+                        with_future = requireNamespace("future",
+                                                       quietly = TRUE)) {
+  nb <- as.integer(ceiling(n / blocksize))
+  ## the result is allocated before anything is drawn
+  U <- matrix(0, n, nac_dim(model))
+  seed <- nac_block_seed()
+  genv <- globalenv()
+  caller <- get(".Random.seed", envir = genv, inherits = FALSE)
+  on.exit(assign(".Random.seed", caller, envir = genv))
+  bs <- as.integer(blocksize)
+  sizes <- rep(bs, nb)
+  sizes[nb] <- n - (nb - 1L) * bs
+
+  workers <- if (with_future) future::nbrOfWorkers() else 1
+  ng <- as.integer(min(nb, nac_groups_per_worker * workers))
+  ## blocks first[g] to last[g] make group g
+  first <- as.integer(floor((seq_len(ng) - 1) * nb / ng)) + 1L
+  last <- c(first[-1L] - 1L, nb)
+  gseed <- vector("list", ng)
+  b <- 1L
+  for (g in seq_len(ng)) {
+    for (k in seq_len(first[g] - b)) seed <- parallel::nextRNGStream(seed)
+    b <- first[g]
+    gseed[[g]] <- seed
+  }
+  rows <- function(g)
+    seq.int((first[g] - 1L) * bs + 1L, (first[g] - 1L) * bs +
+              sum(sizes[first[g]:last[g]]))
+  tick <- nac_progress(nb)
+
+  if (!with_future) {
+    for (g in seq_len(ng))
+      U[rows(g), ] <- nac_draw_blocks(gseed[[g]], sizes[first[g]:last[g]],
+                                      model, approx, tick)
+    return(U)
+  }
+  launch <- function(g)
+    future::future(
+      quote(draw(seed, sizes, model, approx, tick)), substitute = FALSE,
+      globals = list(draw = nac_draw_blocks, seed = gseed[[g]],
+                     sizes = sizes[first[g]:last[g]], model = model,
+                     approx = approx, tick = tick),
+      seed = FALSE, label = sprintf("rnac-%d/%d", g, ng))
+  window <- as.integer(min(ng, workers))
+  fs <- vector("list", ng)
+  for (g in seq_len(window)) fs[[g]] <- launch(g)
+  for (g in seq_len(ng)) {
+    U[rows(g), ] <- future::value(fs[[g]])
+    fs[g] <- list(NULL)
+    if (g + window <= ng)
+      fs[[g + window]] <- launch(g + window)
+  }
+  U
+}

@@ -1,0 +1,266 @@
+# rnac() in blocks: each block on its own L'Ecuyer-CMRG stream, the same
+# matrix in this session and on parallel workers.
+
+par_models <- list(
+  gumbel = nacModel("Gumbel", 1.5, 1:2,
+                    list(nacModel("Gumbel", 3, 3:6),
+                         nacModel("Gumbel", 4, 7:10))),
+  frank3 = nacModel("Frank", 2, 1,
+                    list(nacModel("Frank", 5, 2,
+                                  list(nacModel("Frank", 9, 3:4))))),
+  joe = nacModel("Joe", 1.2, 1, list(nacModel("Joe", 2, 2:3),
+                                     nacModel("Joe", 3.5, 4:5)))
+)
+
+# Each case: a model, n and a block size giving a few blocks; frank3 has
+# more blocks than the groups of two workers, so that groups hold several
+# blocks; joe's last block has a single row.
+par_cases <- list(
+  list(model = "gumbel", n = 2500L, blocksize = 1000, seed = 1),
+  list(model = "frank3", n = 2500L, blocksize = 100, seed = 2),
+  list(model = "joe", n = 1001L, blocksize = 1000, seed = 3)
+)
+
+# Saves the generator state and kinds of the session and puts them back
+# when the calling test ends.
+local_rng <- function(envir = parent.frame()) {
+  kind <- RNGkind()
+  put_back <- drop_seed()
+  withr::defer({
+    suppressWarnings(RNGkind(kind[1L], kind[2L], kind[3L]))
+    put_back()
+  }, envir = envir)
+}
+
+# The matrix that rnac() documents for n > blocksize, formed here from its
+# description: six uniforms of the caller's stream make the L'Ecuyer-CMRG
+# seed of block 1, every further block takes the next stream, and each
+# block is a single-stream sample of its rows.  Returns the matrix and the
+# uniform drawn from the caller's stream right after the six.
+blocks_by_hand <- function(case) {
+  model <- par_models[[case$model]]
+  set.seed(case$seed)
+  u <- runif(6)
+  caller_next <- runif(1)
+  m <- rep(c(4294967087, 4294944443), each = 3)
+  s <- 1 + floor(u * (m - 1))
+  s[s > 2^31 - 1] <- s[s > 2^31 - 1] - 2^32
+  seed <- c(10407L, as.integer(s))
+  nb <- ceiling(case$n / case$blocksize)
+  sizes <- c(rep(case$blocksize, nb - 1), case$n - (nb - 1) * case$blocksize)
+  kind <- RNGkind()
+  out <- vector("list", nb)
+  for (k in seq_len(nb)) {
+    assign(".Random.seed", seed, envir = globalenv())
+    out[[k]] <- rnac(sizes[k], model, blocksize = sizes[k])
+    seed <- parallel::nextRNGStream(seed)
+  }
+  RNGkind(kind[1L], kind[2L], kind[3L])
+  list(value = do.call(rbind, out), next_uniform = caller_next)
+}
+
+# rnac() for the case after set.seed(case$seed), with the uniform drawn
+# right after it.
+rnac_case <- function(case) {
+  with_seed(case$seed, rnac(case$n, par_models[[case$model]],
+                            blocksize = case$blocksize))
+}
+
+test_that("blocks are drawn on L'Ecuyer-CMRG streams seeded from six uniforms of the caller's stream", {
+  local_rng()
+  for (case in par_cases) {
+    expected <- blocks_by_hand(case)
+    got <- rnac_case(case)
+    expect_identical(got$value, expected$value, label = case$model)
+  }
+})
+
+test_that("the caller's stream moves on by six uniforms; repeated calls differ and set.seed() repeats them", {
+  local_rng()
+  kinds <- list(c("Mersenne-Twister", "Inversion", "Rejection"),
+                c("Wichmann-Hill", "Inversion", "Rejection"),
+                c("Knuth-TAOCP-2002", "Box-Muller", "Rejection"),
+                c("L'Ecuyer-CMRG", "Inversion", "Rejection"))
+  case <- par_cases[[1L]]
+  model <- par_models[[case$model]]
+  for (kind in kinds) {
+    RNGkind(kind[1L], kind[2L], kind[3L])
+    set.seed(case$seed)
+    first <- rnac(case$n, model, blocksize = case$blocksize)
+    after <- runif(3)
+    second <- rnac(case$n, model, blocksize = case$blocksize)
+    set.seed(case$seed)
+    predicted <- runif(9)[7:9]
+    expect_identical(after, predicted, label = kind[1L])
+    expect_false(identical(first, second), label = kind[1L])
+    set.seed(case$seed)
+    expect_identical(rnac(case$n, model, blocksize = case$blocksize), first,
+                     label = kind[1L])
+  }
+})
+
+test_that("the caller's RNGkind() is left as it was", {
+  local_rng()
+  model <- par_models$gumbel
+  kinds <- list(c("Mersenne-Twister", "Inversion", "Rejection"),
+                c("Wichmann-Hill", "Inversion", "Rounding"),
+                c("Marsaglia-Multicarry", "Kinderman-Ramage", "Rejection"),
+                c("Knuth-TAOCP", "Ahrens-Dieter", "Rounding"),
+                c("L'Ecuyer-CMRG", "Box-Muller", "Rejection"))
+  for (kind in kinds) {
+    suppressWarnings(RNGkind(kind[1L], kind[2L], kind[3L]))
+    set.seed(4)
+    rnac(300, model, blocksize = 100)
+    expect_identical(RNGkind(), kind)
+    # the kinds are in force, not only reported: sample() and rnorm() go on
+    # as after runif(6)
+    after <- suppressWarnings(list(sample(100, 5), rnorm(3)))
+    set.seed(4)
+    runif(6)
+    expect_identical(after, suppressWarnings(list(sample(100, 5), rnorm(3))),
+                     label = kind[1L])
+  }
+})
+
+test_that("n at or below blocksize draws from the single stream", {
+  local_rng()
+  cases <- list(list(model = "gumbel", n = 1000L, blocksize = 1000),
+                list(model = "frank3", n = 999L, blocksize = 1000),
+                list(model = "joe", n = 1L, blocksize = 1),
+                list(model = "joe", n = 0L, blocksize = 1),
+                list(model = "gumbel", n = 5000L, blocksize = 1e5))
+  for (case in cases) {
+    model <- par_models[[case$model]]
+    expected <- with_seed(7, velmora:::rnac_stream(case$n, model, 10000))
+    got <- with_seed(7, rnac(case$n, model, blocksize = case$blocksize))
+    expect_identical(got, expected, label = paste(case$model, case$n))
+  }
+  # and the default block size is 1e5 rows
+  expected <- with_seed(8, velmora:::rnac_stream(100000L, par_models$gumbel,
+                                                 10000))
+  expect_identical(with_seed(8, rnac(1e5, par_models$gumbel)), expected)
+  expect_identical(with_seed(8, rnac(1e5 + 1, par_models$gumbel))$value,
+                   with_seed(8, rnac(1e5 + 1, par_models$gumbel,
+                                     blocksize = 1e5))$value)
+})
+
+test_that("bad block sizes are refused before anything is drawn", {
+  local_rng()
+  model <- par_models$gumbel
+  msg <- "'blocksize' must be a single whole number in [1, 2147483647]"
+  bad <- list(0, -1, 0.5, 1.5, 1e5 + 0.5, NA, NA_real_, NA_integer_, NaN,
+              Inf, -Inf, 2^31, "1000", TRUE, c(100, 200), numeric(0), NULL,
+              list(1000), 100 + 0i)
+  for (blocksize in bad) {
+    expect_error_no_draw(rnac(10, model, blocksize = blocksize), msg)
+    err <- tryCatch(rnac(10, model, blocksize = blocksize),
+                    error = identity)
+    expect_identical(conditionCall(err),
+                     quote(rnac(10, model, blocksize = blocksize)))
+  }
+  # accepted: whole numbers as doubles or integers, up to R's integers
+  for (blocksize in list(1, 1L, 1e5, 2147483647))
+    expect_identical(dim(rnac(3, model, blocksize = blocksize)), c(3L, 10L))
+})
+
+test_that("without the future framework the blocks are drawn in this session with the same matrix", {
+  local_rng()
+  for (case in par_cases) {
+    model <- par_models[[case$model]]
+    expected <- rnac_case(case)
+    got <- with_seed(case$seed, velmora:::rnac_blocks(
+      case$n, model, 10000, case$blocksize, with_future = FALSE))
+    expect_identical(got, expected, label = case$model)
+  }
+})
+
+test_that("a block leaves a session that had no stored generator state without one, and with its kinds", {
+  local_rng()
+  suppressWarnings(RNGkind("Wichmann-Hill", "Box-Muller", "Rounding"))
+  drop_seed()
+  seed <- c(10407L, 1L, 2L, 3L, 4L, 5L, 6L)
+  model <- par_models$joe
+  U <- velmora:::nac_draw_blocks(seed, c(20L, 5L), model, 10000,
+                                 function() NULL)
+  expect_false(exists(".Random.seed", envir = globalenv(), inherits = FALSE))
+  expect_identical(RNGkind(), c("Wichmann-Hill", "Box-Muller", "Rounding"))
+  assign(".Random.seed", seed, envir = globalenv())
+  first <- rnac(20, model)
+  assign(".Random.seed", parallel::nextRNGStream(seed), envir = globalenv())
+  expect_identical(U, rbind(first, rnac(5, model)))
+})
+
+# Runs each case under the current plan and expects the matrices and the
+# caller's stream of blocks_by_hand(); a worker whose generator state a
+# block left changed is an error (future's check of RNG use).
+expect_cases_match <- function(label) {
+  withr::local_options(future.rng.onMisuse = "error")
+  for (case in par_cases) {
+    expected <- blocks_by_hand(case)
+    got <- rnac_case(case)
+    expect_identical(got, expected, label = paste(label, case$model))
+  }
+}
+
+test_that("the same matrices under plan(sequential)", {
+  skip_if_not_installed("future")
+  local_rng()
+  oplan <- future::plan("sequential")
+  withr::defer(future::plan(oplan))
+  expect_cases_match("sequential")
+})
+
+test_that("the same matrices under plan(multisession) with two workers", {
+  skip_if_not_installed("future")
+  local_rng()
+  oplan <- future::plan("multisession", workers = 2)
+  withr::defer(future::plan(oplan))
+  expect_equal(future::nbrOfWorkers(), 2)
+  expect_cases_match("multisession")
+})
+
+test_that("the same matrices under plan(cluster) with two local workers", {
+  skip_if_not_installed("future")
+  local_rng()
+  oplan <- future::plan("cluster", workers = 2, rscript_libs = .libPaths())
+  withr::defer(future::plan(oplan))
+  expect_equal(future::nbrOfWorkers(), 2)
+  expect_cases_match("cluster")
+})
+
+test_that("the same matrices under plan(multicore) with two workers", {
+  skip_if_not_installed("future")
+  skip_if_not(future::supportsMulticore(), "forking is not supported here")
+  local_rng()
+  oplan <- future::plan("multicore", workers = 2)
+  withr::defer(future::plan(oplan))
+  expect_cases_match("multicore")
+})
+
+test_that("each block signals one progress step, and nothing shows without progress handlers", {
+  skip_if_not_installed("progressr")
+  skip_if_not_installed("future")
+  local_rng()
+  # progressr reports only where enabled, by default in interactive
+  # sessions; handlers show the steps, here a calling handler counts them
+  withr::local_options(progressr.enable = TRUE)
+  case <- par_cases[[2L]]            # 25 blocks
+  model <- par_models[[case$model]]
+  plans <- list(sequential = list("sequential"),
+                multisession = list("multisession", workers = 2))
+  for (name in names(plans)) local({
+    oplan <- do.call(future::plan, plans[[name]])
+    withr::defer(future::plan(oplan))
+    amounts <- numeric(0)
+    withCallingHandlers(
+      rnac(case$n, model, blocksize = case$blocksize),
+      progression = function(p) {
+        if (identical(p$type, "update")) amounts <<- c(amounts, p$amount)
+      })
+    expect_identical(amounts, rep(1, 25), label = name)
+    expect_silent(rnac(case$n, model, blocksize = case$blocksize))
+    withr::with_options(list(progressr.enable = FALSE),
+                        expect_silent(rnac(case$n, model,
+                                           blocksize = case$blocksize)))
+  })
+})
