@@ -31,7 +31,7 @@ nac_lecuyer_m <- c(4294967087, 4294944443)
 ## How many groups of blocks per worker: more groups bound the memory that
 ## results waiting to be collected take in the parent, fewer save the cost
 ## of each future.
-nac_groups_per_worker <- 4L
+nac_groups_per_worker <- 2L
 
 ## The seed of block 1, as a .Random.seed vector of the L'Ecuyer-CMRG kind.
 ## Draws six uniforms u_1, ..., u_6 with runif(6) from the caller's stream,

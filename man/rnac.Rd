@@ -129,7 +129,7 @@ rnac(n, model, approx = 10000, blocksize = 1e5)
     PSOCK workers (\code{cluster}) or under any scheduler that the
     \pkg{future} framework supports.  The workers must find
     \pkg{velmora} in their library paths.  At most one group per worker
-    is in flight, each of about a quarter of a worker's share of the
+    is in flight, each of about half a worker's share of the
     rows, and each is copied into the result as soon as it is collected,
     so that the calling session holds little more than the result.
     Without \pkg{future}, the blocks are drawn one after the other in
