@@ -1,6 +1,10 @@
 # Runs the testthat suite of the installed package and prints a closing
 # line "N passed, N failed, N skipped"; exits non-zero on any failure.
 #
+# VELMORA_TEST_FILTER, when set, is a regular expression that chooses the
+# test files to run by their names (without "test-" and ".R"), as
+# testthat's 'filter'.
+#
 # On a terminal testthat's progress display is used.  Otherwise (a log, a
 # pipe, CI) each test file gets one line with its counts, and every
 # failure, error, warning and skip is written out in full below it.
@@ -56,7 +60,9 @@ reporter <- if (interactive() || isatty(stdout())) {
 } else {
   LineReporter$new()
 }
+filter <- Sys.getenv("VELMORA_TEST_FILTER")
 res <- as.data.frame(test_dir(".", package = "velmora", load_package = "installed",
+                              filter = if (nzchar(filter)) filter,
                               reporter = reporter, stop_on_failure = FALSE))
 failed <- sum(res$failed) + sum(res$error)
 passed <- sum(res$passed)
