@@ -11,6 +11,22 @@
   for draw.
 }
 \details{
+  Nested Archimedean copulas of any depth in five families (AMH, Clayton,
+  Frank, Gumbel, Joe):
+  \itemize{
+    \item \code{\link{nacModel}}: a model, a tree of nodes each with a
+      family, a parameter, its own variables and its child nodes.
+    \item \code{\link{rnac}}: samples of a model, sound at every strength
+      of dependence, in blocks on parallel workers for large samples;
+      \code{\link{rnacopula}} for two-level models by their parameters.
+    \item \code{\link{pnac}}: the copula's distribution function.
+    \item \code{\link{theta2tau}}, \code{\link{tau2theta}}: Kendall's tau
+      of the families and its inverse; \code{\link{tailDependence}}.
+    \item \code{\link{pobs}}, \code{\link{corKendall}},
+      \code{\link{fitNAC}}, \code{\link{gofNAC}}: pseudo-observations,
+      Kendall's tau matrices, fitting the tree and its parameters to data,
+      and a goodness-of-fit test.
+  }
   Generators:
   \itemize{
     \item \code{\link{rstable}}: positive stable variates (Kanter's
@@ -21,15 +37,14 @@
     \item \code{\link{rSibuya}}: Sibuya variates.
     \item \code{\link{rF01Joe}}, \code{\link{rF01Frank}}: the
       inner-distribution variates of nested Joe and Frank copulas.
-    \item \code{\link{rnacopula}}: vectors from a nested Archimedean
-      copula.
   }
   Special functions: \code{\link{sinc}}, \code{\link{zolotarevA}}
   (Zolotarev's function) and \code{\link{polyEval}} (polynomial
   evaluation).
 
-  The vignette, \code{vignette("velmora")}, compares every sampler with
-  its exact law and samples nested copulas of each family;
+  The vignettes, \code{vignette("velmora")} and
+  \code{vignette("fitting", package = "velmora")}, build, sample and fit
+  nested copulas and compare every generator with its exact law;
   \code{citation("velmora")} lists the papers the methods come from.
 }
 \section{Argument checks}{
