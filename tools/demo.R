@@ -2,7 +2,9 @@
 # built from Kendall's tau, sampled with rnac(); Kendall's tau of the
 # samples against the model's, the empirical distribution function against
 # pnac(), and scatter plots of one pair per level written to
-# demo-output/nac-levels.png.
+# demo-output/nac-levels.png.  Then the five families fitted to daily
+# stock index returns, with a goodness-of-fit test, and the data against a
+# sample of the best fit in demo-output/eustock-pairs.png.
 library(velmora)
 
 ## Dimension 6: variable 1 at the root; variable 2 in a child whose own
@@ -95,3 +97,43 @@ mtext("Three-level nested Archimedean copulas (rnac): one pair per node",
 par(op)
 invisible(dev.off())
 cat("\nScatter plots written to", file, "\n")
+
+## Fitting: daily log-returns of four European stock indices
+x <- diff(log(EuStockMarkets))
+families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
+set.seed(1)
+gof <- t(vapply(families, function(f) {
+    fit <- fitNAC(x, f)
+    g <- gofNAC(x, fit, B = 20)
+    c(root_theta = fit$model$theta, child_theta = fit$model$children[[1]]$theta,
+      statistic = unname(g$statistic), p.value = g$p.value)
+}, numeric(4)))
+best <- fitNAC(x, families)
+cat("\nEuStockMarkets, daily log-returns of", paste(colnames(x), collapse = ", "),
+    "(", nrow(x), "days ): the tree fitted for each family, with the",
+    "Cramer-von Mises statistic and its bootstrap p-value (B = 20):\n\n")
+print(best$model)
+print(signif(gof, 4))
+file2 <- file.path(out_dir, "eustock-pairs.png")
+png(file2, width = 900, height = 450, res = 100)
+op <- par(mfrow = c(1, 2), mar = c(0.5, 0.5, 2, 0.5))
+for (k in 1:2) {
+    U <- if (k == 1) pobs(x) else rnac(nrow(x), best$model)
+    plot.new()
+    title(if (k == 1) "data: pseudo-observations"
+          else sprintf("sample of the fitted %s copula", best$family),
+          cex.main = 0.95)
+    p <- ncol(U)
+    w <- 1 / p
+    for (i in 1:p) for (j in 1:p) {
+        x0 <- (j - 1) * w
+        y0 <- 1 - i * w
+        rect(x0, y0, x0 + w, y0 + w, border = "grey60")
+        if (i == j) text(x0 + w / 2, y0 + w / 2, colnames(x)[i], cex = 0.8)
+        else points(x0 + w * (0.04 + 0.92 * U[, j]), y0 + w * (0.04 + 0.92 * U[, i]),
+                    pch = ".", col = if (k == 1) "#1b9e77" else "#d95f02")
+    }
+}
+par(op)
+invisible(dev.off())
+cat("\nThe data against a sample of the fitted copula written to", file2, "\n")
