@@ -30,10 +30,29 @@
 ## V_c = V_p without a draw, and so does independence at the root
 ## (Gumbel or Joe theta = 1, AMH theta = 0), where V = 1.
 
-## Thresholds of the native samplers.  Below 'alpha_native', a stable or
-## Sibuya variate exceeds the double range with probability above about
-## e^(-709 alpha) = 1e-31, so those draws are made on the log scale.
-nac_alpha_native <- 0.1
+## Where the native samplers' results stay inside the double range.  The
+## native samplers return the variates themselves, so an element goes to
+## them only where its result leaves the range of doubles (below about
+## e^-708 or above e^709) with probability below e^-nac_tail_log (about
+## 1e-20); the others are drawn on the log scale.
+nac_tail_log <- 46
+
+## Sibuya: P(X > x) is about x^-alpha / Gamma(1 - alpha) for large x, so a
+## sum of m Sibuya(alpha) variates overflows with probability about
+## m e^(-709.78 alpha) / Gamma(1 - alpha).  TRUE where that is small.
+sibuya_native_ok <- function(m, alpha)
+  log(m) - 709.78 * alpha - lgamma(1 - alpha) < -nac_tail_log
+
+## Positive stable S with Laplace transform exp(-t^alpha): the smallest
+## log S met with probability above e^-nac_tail_log, from the lower tail
+## P(S <= s) ~ exp(-(1 - alpha) alpha^(alpha/(1 - alpha)) s^(-alpha/(1 - alpha)))
+## (0 for alpha = 1, where S = 1).
+stable_log_min <- function(alpha) {
+  if (alpha == 1)
+    return(0)
+  b <- alpha / (1 - alpha)
+  -log(nac_tail_log / ((1 - alpha) * exp(b * log(alpha)))) / b
+}
 
 ## A node's V: lv = log V, and v = V as a double where the law is
 ## discrete (NULL otherwise).
@@ -57,7 +76,7 @@ nac_rV0 <- function(family, n, theta) {
          Gumbel = nac_V(rstable_log(n, 1 / theta, (theta - 1) / theta)),
          Joe = {
            alpha <- 1 / theta
-           if (alpha >= nac_alpha_native) {
+           if (sibuya_native_ok(1, alpha)) {
              v <- .Call("rSibuya_vec_c", n, alpha, PACKAGE = "velmora")
              nac_V(log(v), v)
            } else {
@@ -91,19 +110,22 @@ nac_rV01 <- function(family, Vp, theta_p, theta_c, approx) {
 }
 
 ## Clayton: tilted stable variates with V0 = exp(lV0), h = 1, as logs.
-## Elements are drawn in three groups, each in index order: by the sum of
-## rejections in the native sampler (V0 below the crossover of
-## retstable(), where its result stays well inside the double range), by
-## double rejection in the native sampler (V0 from the crossover on, with
-## V0 alpha >= 0.15, so that the result, close to Gamma(V0 alpha) for small
-## alpha, stays above the double range's lower end), and on the log scale
-## (the rest: by the sum of rejections below the crossover, by double
-## rejection from it on).
+## Elements are drawn in four groups, each in index order: by the sum of
+## rejections in the native sampler for V0 below the crossover of
+## retstable(), where its result stays inside the double range (it sums
+## candidates (V0 / m)^(1/alpha) S that are accepted only below 40 or so,
+## so it cannot overflow, and stays above e^-700 where the scale times the
+## smallest likely S does); by double rejection in the native sampler for
+## V0 from the crossover on, where V0 alpha >= nac_tail_log / 700 (the
+## result's lower tail is at most that of Gamma(V0 alpha), so it stays
+## above e^-700); then on the log scale the rest, by the sum of rejections
+## below the crossover and by double rejection from it on.
 rV01_clayton <- function(lV0, alpha, Ialpha) {
   V0 <- exp(lV0)
   sr <- V0 < retstable_crossover
-  native_sr <- which(sr & alpha >= nac_alpha_native & lV0 / alpha >= -600)
-  native_dr <- which(!sr & V0 * alpha >= 0.15)
+  lc <- (lV0 - log(pmax(1, round(V0)))) / alpha
+  native_sr <- which(sr & lc + stable_log_min(alpha) >= -700)
+  native_dr <- which(!sr & V0 * alpha >= nac_tail_log / 700)
   lv <- numeric(length(lV0))
   if (length(native_sr))
     lv[native_sr] <- log(.Call("retstable_c", V0[native_sr], 1, alpha, "SR",
@@ -121,25 +143,27 @@ rV01_clayton <- function(lV0, alpha, Ialpha) {
   lv
 }
 
-## Joe: sums of v Sibuya(alpha) variates for v <= approx (natively, or on
-## the log scale for alpha below nac_alpha_native), in index order; then
-## the stable limit v^(1/alpha) S for the elements above approx.
+## Joe: sums of v Sibuya(alpha) variates for v <= approx, natively where
+## the sum stays inside the double range (sibuya_native_ok) and on the log
+## scale for the others, each group in index order; then the stable limit
+## v^(1/alpha) S for the elements above approx.
 rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   n <- length(Vp$lv)
   lv <- numeric(n)
   v <- numeric(n)
-  sum_el <- which(Vp$v <= approx)
-  if (length(sum_el)) {
-    if (alpha >= nac_alpha_native) {
-      x <- .Call("rF01Joe_vec_c", Vp$v[sum_el], alpha, approx,
-                 PACKAGE = "velmora")
-      v[sum_el] <- x
-      lv[sum_el] <- log(x)
-    } else {
-      x <- rSibuya_sum_log(Vp$v[sum_el], alpha)
-      v[sum_el] <- x$v
-      lv[sum_el] <- x$lv
-    }
+  sum_el <- Vp$v <= approx
+  native <- which(sum_el & sibuya_native_ok(Vp$v, alpha))
+  if (length(native)) {
+    x <- .Call("rF01Joe_vec_c", Vp$v[native], alpha, approx,
+               PACKAGE = "velmora")
+    v[native] <- x
+    lv[native] <- log(x)
+  }
+  slog <- which(sum_el & !sibuya_native_ok(Vp$v, alpha))
+  if (length(slog)) {
+    x <- rSibuya_sum_log(Vp$v[slog], alpha)
+    v[slog] <- x$v
+    lv[slog] <- x$lv
   }
   st <- which(!(Vp$v <= approx))
   if (length(st)) {
