@@ -162,9 +162,9 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
 ##   frank_log_trial    a trial of the logarithmic sum method
 ##   frank_term_test    the uniform and the test of a Sibuya variate in
 ##                      the termwise rejection method
-nac_cost <- list(sibuya = c(20, 190), frank_joe_trial = 30,
-                 frank_joe_stable = 250, frank_log_trial = 200,
-                 frank_term_test = 30)
+nac_cost <- list(sibuya = c(12, 210), frank_joe_trial = 53,
+                 frank_joe_stable = 210, frank_log_trial = 240,
+                 frank_term_test = 86)
 
 ## The most terms the termwise method takes for one element.
 nac_term_max <- 2^24
