@@ -272,18 +272,30 @@ frank_joe_log <- function(lV0, theta_p, theta_c) {
   lv
 }
 
-## Column j's values U = psi(E / V) for one node, from n exponentials E.
-nac_U <- function(family, E, V, theta) {
+## What nac_U takes of a node's V, formed once for all its variables:
+## V itself, and for Clayton also iv = 1 / V = exp(-lv) and far, the
+## elements whose V is below e^-600.
+nac_Uprep <- function(family, V) {
+  if (family == "Clayton") {
+    V$iv <- exp(-V$lv)
+    V$far <- which(V$lv < -600)
+  }
+  V
+}
+
+## Column j's values U = psi(E / V) for one node, from n exponentials E
+## and P = nac_Uprep(family, V).
+nac_U <- function(family, E, P, theta) {
   switch(family,
-         AMH = , Frank = psi(family, E / V$v, theta),
+         AMH = , Frank = psi(family, E / P$v, theta),
          Clayton = {
-           out <- psi("Clayton", E * exp(-V$lv), theta)
-           far <- which(V$lv < -600)
+           out <- psi("Clayton", E * P$iv, theta)
+           far <- P$far
            if (length(far))
-             out[far] <- psi_lt("Clayton", log(E[far]) - V$lv[far], theta)
+             out[far] <- psi_lt("Clayton", log(E[far]) - P$lv[far], theta)
            out
          },
-         Gumbel = , Joe = psi_lt(family, log(E) - V$lv, theta))
+         Gumbel = , Joe = psi_lt(family, log(E) - P$lv, theta))
 }
 
 ## n observations of the model drawn from the current stream, as an n x d
@@ -310,8 +322,12 @@ rnac_stream <- function(n, model, approx) {
     V <- if (p == 0L) nac_rV0(node$family, n, node$theta)
          else nac_rV01(node$family, Vs[[p]], nodes[[p]]$node$theta,
                        node$theta, approx)
-    for (j in node$vars)
-      U[, j] <- nac_U(node$family, rexp(n), V, node$theta)
+    if (length(node$vars)) {
+      P <- nac_Uprep(node$family, V)
+      for (j in node$vars)
+        U[, j] <- nac_U(node$family, rexp(n), P, node$theta)
+      P <- NULL
+    }
     Vs[[i]] <- V
     for (k in which(last == i)) Vs[k] <- list(NULL)
   }
