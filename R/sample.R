@@ -162,9 +162,11 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
 ##   frank_log_trial    a trial of the logarithmic sum method
 ##   frank_term_test    the uniform and the test of a Sibuya variate in
 ##                      the termwise rejection method
-nac_cost <- list(sibuya = c(12, 210), frank_joe_trial = 53,
-                 frank_joe_stable = 210, frank_log_trial = 240,
-                 frank_term_test = 86)
+##   frank_term_element the termwise method's fixed cost per element (its
+##                      term index, row sums and rounds' bookkeeping)
+nac_cost <- list(sibuya = c(11, 210), frank_joe_trial = 48,
+                 frank_joe_stable = 200, frank_log_trial = 230,
+                 frank_term_test = 56, frank_term_element = 200)
 
 ## The most terms the termwise method takes for one element.
 nac_term_max <- 2^24
@@ -179,7 +181,8 @@ nac_term_max <- 2^24
 ##   "log"   the native logarithmic sum: V0 terms, each a logarithmic(p_c)
 ##           variate accepted by a beta test; V0 theta_p / p_p trials;
 ##   "term"  termwise rejection: V0 terms, each a Sibuya variate accepted
-##           with probability p_c^X; V0 / p_p trials.
+##           with probability p_c^X; V0 / p_p trials and a fixed cost per
+##           element.
 ## The logarithmic sum takes at most 2^31 - 1 terms, the termwise method
 ## at most nac_term_max.
 frank_method <- function(V0, theta_p, theta_c, approx) {
@@ -191,7 +194,7 @@ frank_method <- function(V0, theta_p, theta_c, approx) {
     (cc$frank_joe_trial + ifelse(V0 <= approx, sib * V0, cc$frank_joe_stable))
   logsum <- cc$frank_log_trial * V0 * theta_p / p0
   logsum[V0 > 2147483647] <- Inf
-  term <- V0 / p0 * (sib + cc$frank_term_test)
+  term <- V0 / p0 * (sib + cc$frank_term_test) + cc$frank_term_element
   term[V0 > nac_term_max] <- Inf
   c("joe", "log", "term")[max.col(-cbind(joe, logsum, term), "first")]
 }

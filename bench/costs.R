@@ -14,6 +14,7 @@
 ##   frank_joe_stable  the stable variate of a Joe trial above 'approx'
 ##   frank_log_trial   a trial of the logarithmic sum method
 ##   frank_term_test   the uniform and the test of one termwise trial
+##   frank_term_element  the termwise method's fixed cost per element
 ##
 ## Each measurement below forces one method on all elements of one call
 ## (the native routine with rej = -Inf or Inf, frank_term for the termwise
@@ -55,7 +56,7 @@ measure <- function(expr) {
 ## constant per element (in the order of 'const') and a pilot cost guess
 ## (ns per element) for choosing n.
 const <- c("sibuya1", "sibuya2", "frank_joe_trial", "frank_joe_stable",
-           "frank_log_trial", "frank_term_test")
+           "frank_log_trial", "frank_term_test", "frank_term_element")
 cases <- list()
 add <- function(kind, label, make, counts, guess) {
   x <- setNames(numeric(length(const)), const)
@@ -120,7 +121,8 @@ for (th0 in th0s) for (a in alphas) {
     k <- v / p0
     add("term", sprintf("theta0 = %g, theta1 = %.4g, V0 = %g", th0, th1, v),
         function(n) bquote(frank_term(rep(.(v), .(n)), .(th0), .(th1))),
-        c(sibuya1 = k, sibuya2 = k * (1 - a), frank_term_test = k),
+        c(sibuya1 = k, sibuya2 = k * (1 - a), frank_term_test = k,
+          frank_term_element = 1),
         k * (30 + sib_guess(a)))
   })
 }
@@ -166,22 +168,11 @@ cat(sprintf("\nrms of log(predicted / measured) over all %d: %.3f\n",
 if (any(b < 0))
   cat("note: some constants are negative; the form does not fit these times\n")
 
-## Where the form falls short: the same fit with one more constant, a
-## fixed cost per element of the termwise method (its R code forms the
-## term index, the rounds' bookkeeping and the row sums per element).
-xe <- as.numeric(tab$kind == "term")
-fit_e <- lm.wfit(cbind(X, term_element = xe), y, w = 1 / y^2)
-pe <- as.vector(cbind(X, xe) %*% fit_e$coefficients)
-cat("\ndiagnostic fit with a per-element cost of the termwise method (ns):\n")
-print(signif(fit_e$coefficients, 4))
-cat(sprintf("  rms of log(predicted / measured): %.3f (termwise cases %.3f)\n",
-            sqrt(mean(log(pe / y)^2)),
-            sqrt(mean(log(pe / y)[xe == 1]^2))))
-
 r0 <- function(x) signif(x, 2)
 cat("\nnac_cost <- list(sibuya = c(", r0(b[["sibuya1"]]), ", ",
     r0(b[["sibuya2"]]), "), frank_joe_trial = ", r0(b[["frank_joe_trial"]]),
     ",\n                 frank_joe_stable = ", r0(b[["frank_joe_stable"]]),
     ", frank_log_trial = ", r0(b[["frank_log_trial"]]),
     ",\n                 frank_term_test = ", r0(b[["frank_term_test"]]),
+    ", frank_term_element = ", r0(b[["frank_term_element"]]),
     ")\n", sep = "")
