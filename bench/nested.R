@@ -98,6 +98,44 @@ rnac_forced <- function(n, model, inner) {
   }
   U
 }
+## rnac_stream()'s draws and evaluations, each part timed inside one run:
+## the V's (nac_rV0, nac_rV01), the exponentials, the generator at E / V
+## (nac_U with nac_Uprep) and the matrix; returns the seconds of each part
+## and of the whole.
+rnac_timed <- function(n, model, approx = 10000) {
+  now <- function() bench::hires_time()
+  tm <- c(V = 0, exp = 0, psi = 0, matrix = 0)
+  t00 <- now()
+  nodes <- nac_nodes(model)
+  U <- matrix(0, n, nac_dim(model))
+  tm[["matrix"]] <- now() - t00
+  Vs <- vector("list", length(nodes))
+  for (i in seq_along(nodes)) {
+    node <- nodes[[i]]$node
+    p <- nodes[[i]]$parent
+    t0 <- now()
+    V <- if (p == 0L) nac_rV0(node$family, n, node$theta)
+         else nac_rV01(node$family, Vs[[p]], nodes[[p]]$node$theta,
+                       node$theta, approx)
+    tm[["V"]] <- tm[["V"]] + (now() - t0)
+    if (length(node$vars)) {
+      t0 <- now()
+      P <- nac_Uprep(node$family, V)
+      tm[["psi"]] <- tm[["psi"]] + (now() - t0)
+      for (j in node$vars) {
+        t0 <- now()
+        E <- rexp(n)
+        t1 <- now()
+        U[, j] <- nac_U(node$family, E, P, node$theta)
+        tm[["exp"]] <- tm[["exp"]] + (t1 - t0)
+        tm[["psi"]] <- tm[["psi"]] + (now() - t1)
+      }
+    }
+    Vs[[i]] <- V
+  }
+  c(tm, total = as.numeric(now() - t00))
+}
+
 clayton_forced <- function(meth) {
   force(meth)
   function(Vp, tp, tc)
@@ -156,18 +194,29 @@ for (family in fams) for (tt in tau_grid[[family]]) for (tau1 in tt[-1L]) {
     min(time_runs(g, n0, 99, 1L)) / n0
   }, 0)
   n <- as.integer(max(50, min(2e5, signif(run_target / max(pe), 2))))
-  for (k in seq_along(draw)) {
+  point <- function(k, n) {
     tt_s <- vapply(seeds, function(s) median(time_runs(draw[[k]], n, s, iters)), 0)
     per_obs <- sum(tt_s) / (length(seeds) * n)
-    grid_rows[[length(grid_rows) + 1L]] <- data.frame(
+    say("%-7s tau %.2f/%.2f  %-10s n = %6d  %9.2f us/obs  %7.1f x rexp",
+        family, tau0, tau1, names(draw)[k], n, per_obs * 1e6,
+        per_obs / (10 * t_exp0))
+    data.frame(
       family = family, tau0 = tau0, tau1 = tau1, theta0 = th0, theta1 = th1,
       method = names(draw)[k], n = n, us = per_obs * 1e6,
       ratio = per_obs / (10 * t_exp0),
       lo = min(tt_s) / n / (10 * t_exp0), hi = max(tt_s) / n / (10 * t_exp0))
-    say("%-7s tau %.2f/%.2f  %-10s n = %6d  %9.2f us/obs  %7.1f x rexp",
-        family, tau0, tau1, names(draw)[k], n, per_obs * 1e6,
-        per_obs / (10 * t_exp0))
   }
+  rows <- lapply(seq_along(draw), point, n = n)
+  ## where a slow choice forced a small n, the choices within 2x of the
+  ## fastest are timed again at an n at which their runs take about
+  ## run_target, again with common seeds
+  us <- vapply(rows, `[[`, 0, "us")
+  close <- which(us <= 2 * min(us))
+  if (n < 1000L && length(close) > 1L) {
+    n2 <- as.integer(max(1000, min(2e5, signif(run_target / (max(us[close]) * 1e-6), 2))))
+    rows[close] <- lapply(close, point, n = n2)
+  }
+  grid_rows <- c(grid_rows, rows)
 }
 grid <- do.call(rbind, grid_rows)
 
@@ -236,6 +285,10 @@ for (family in fams) {
                            quote(nac_rV01(family, V0, th[1], th[3], 10000))),
                       function(e) as.numeric(bench::bench_memory(eval(e))$mem_alloc), 0))
   draws <- median(t_v0) + median(t_v1) + median(t_v2) + median(t_exp)
+  inrun <- apply(vapply(seq_len(ovh_iters), function(r) {
+    set.seed(1)
+    rnac_timed(n_ovh, model)
+  }, numeric(5)), 1, median)
   ovh_rows[[family]] <- data.frame(
     family = family, theta = paste(th, collapse = ", "),
     rnac = median(t_rnac), rnac_lo = min(t_rnac), rnac_hi = max(t_rnac),
@@ -243,7 +296,13 @@ for (family in fams) {
     draws = draws, ratio = median(t_rnac) / draws,
     ratio_lo = min(t_rnac) / draws, ratio_hi = max(t_rnac) / draws,
     psi10 = 10 * median(t_u), rest = median(t_rnac) - draws - 10 * median(t_u),
-    mem = mem / (8 * n_ovh * 10), mem_v = mem_v / (8 * n_ovh * 10))
+    mem = mem / (8 * n_ovh * 10), mem_v = mem_v / (8 * n_ovh * 10),
+    in_total = inrun[["total"]], in_V = inrun[["V"]], in_exp = inrun[["exp"]],
+    in_psi = inrun[["psi"]], in_matrix = inrun[["matrix"]],
+    in_ratio = inrun[["total"]] / (inrun[["V"]] + inrun[["exp"]]))
+  say("%-7s in one run: total %.3f s, V %.3f, exp %.3f, psi %.3f, matrix %.3f, total / (V + exp) %.3f",
+      family, inrun[["total"]], inrun[["V"]], inrun[["exp"]], inrun[["psi"]],
+      inrun[["matrix"]], inrun[["total"]] / (inrun[["V"]] + inrun[["exp"]]))
   say("%-7s rnac %.3f s, draws %.3f s (V %.3f, exp %.3f), ratio %.3f; psi x10 %.3f s; mem %.2f x result",
       family, median(t_rnac), draws, ovh_rows[[family]]$V, median(t_exp),
       median(t_rnac) / draws, 10 * median(t_u), mem / (8 * n_ovh * 10))
@@ -285,6 +344,35 @@ lin_k <- do.call(rbind, lapply(fams, function(family) {
     data.frame(family = family, nodes = K, d = 2 * K,
                us_node = mean(tt) / n_nodes / K * 1e6)
   }))
+}))
+
+## growth in the number of nodes at a fixed dimension: a root with K - 1
+## children (K = 1, 3, 7, 15), d = 30, each child with floor(30 / (K - 1))
+## variables and the root with the rest; root tau 0.3, children 0.5 (AMH
+## 0.1 and 0.25), so that every child costs the same
+star_tree <- function(family, K, taus) {
+  th <- tau2theta(family, taus)
+  if (K == 1L)
+    return(nacModel(family, th[1L], 1:30))
+  m <- 30L %/% (K - 1L)
+  r <- 30L - m * (K - 1L)
+  kids <- lapply(seq_len(K - 1L), function(k)
+    nacModel(family, th[2L], r + (k - 1L) * m + seq_len(m)))
+  nacModel(family, th[1L], seq_len(r), kids)
+}
+lin_star <- do.call(rbind, lapply(fams, function(family) {
+  taus <- if (family == "AMH") c(0.1, 0.25) else c(0.3, 0.5)
+  do.call(rbind, lapply(c(1L, 3L, 7L, 15L), function(K) {
+    model <- star_tree(family, K, taus)
+    tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, model), n_nodes, s, ovh_iters)), 0)
+    data.frame(family = family, nodes = K, us = mean(tt) / n_nodes * 1e6)
+  }))
+}))
+star_fit <- do.call(rbind, lapply(fams, function(family) {
+  d <- lin_star[lin_star$family == family, ]
+  f <- lm(us ~ nodes, data = d)
+  data.frame(family = family, a = coef(f)[[1L]], b = coef(f)[[2L]],
+             worst = max(abs(residuals(f)) / d$us))
 }))
 
 ## ------------------------------------------------------------------
@@ -357,7 +445,7 @@ tex <- function(x) fmt(x * 1e9, 3)
 grid_table <- function(family) {
   g <- grid[grid$family == family, ]
   ms <- unique(g$method)
-  pts <- unique(g[, c("tau0", "tau1", "theta0", "theta1", "n")])
+  pts <- unique(g[, c("tau0", "tau1", "theta0", "theta1")])
   c(paste0("| tau0 / tau1 | theta0 / theta1 | n | ",
            paste(ms, collapse = " | "), " |"),
     paste0("|---|---|--:|", paste(rep("--:", length(ms)), collapse = "|"), "|"),
@@ -367,8 +455,9 @@ grid_table <- function(family) {
         x <- r[r$method == m, ]
         sprintf("%s (%s–%s)", fmt(x$ratio), fmt(x$lo, 2), fmt(x$hi, 2))
       }, "")
-      sprintf("| %g / %g | %s / %s | %d | %s |", pts$tau0[i], pts$tau1[i],
-              fmt(pts$theta0[i], 4), fmt(pts$theta1[i], 4), pts$n[i],
+      sprintf("| %g / %g | %s / %s | %s | %s |", pts$tau0[i], pts$tau1[i],
+              fmt(pts$theta0[i], 4), fmt(pts$theta1[i], 4),
+              paste(sort(unique(r$n)), collapse = ", "),
               paste(cells, collapse = " | "))
     }, ""))
 }
@@ -397,7 +486,9 @@ md <- c(
   "range the smallest and largest of the per-seed medians. All choices at a",
   "point use the same n and the same seeds, hence the same root V's.",
   "n is chosen so that the slowest choice's run takes about",
-  sprintf("%.1f s. The automatic choice is rnac(); the fixed ones draw the", run_target),
+  sprintf("%.1f s; where that n is below 1000, the choices within 2x of the", run_target),
+  "fastest are timed again, together, at the second n given (their figures",
+  "are those). The automatic choice is rnac(); the fixed ones draw the",
   "children's V's by one native call with that method for every element",
   "(bench-local `rnac_forced()`, the tree built as in rnac()). The AMH",
   "family's tau is below 1/3, so its grid is lower.",
@@ -453,6 +544,16 @@ md <- c(md,
           fmt(ovh$ratio_lo), fmt(ovh$ratio_hi), fmt(ovh$psi10), fmt(ovh$rest, 2),
           fmt(ovh$mem), fmt(ovh$mem_v)),
   "",
+  "The same parts timed inside one run (bench-local `rnac_timed()`, a copy",
+  "of rnac_stream() with timers; median of the runs): the total over the",
+  "V's and exponentials is the overhead as rnac() itself meets it.",
+  "",
+  "| family | total (s) | V (s) | rexp (s) | psi (s) | matrix (s) | total / (V + rexp) | psi / rexp |",
+  "|---|--:|--:|--:|--:|--:|--:|--:|",
+  sprintf("| %s | %s | %s | %s | %s | %s | %s | %s |", ovh$family,
+          fmt(ovh$in_total), fmt(ovh$in_V), fmt(ovh$in_exp), fmt(ovh$in_psi),
+          fmt(ovh$in_matrix, 2), fmt(ovh$in_ratio), fmt(ovh$in_psi / ovh$in_exp)),
+  "",
   "Growth in n (µs per observation, same models):",
   "",
   paste0("| family | ", paste(sprintf("n = %g", sort(unique(lin_n$n))), collapse = " | "), " |"),
@@ -470,6 +571,18 @@ md <- c(md,
   vapply(fams, function(family) {
     r <- lin_k[lin_k$family == family, ]
     paste0("| ", family, " | ", paste(fmt(r$us_node), collapse = " | "), " |")
+  }, ""),
+  "",
+  sprintf("Growth in the number of nodes at d = 30: a root with K - 1 children of floor(30 / (K - 1)) variables, root tau 0.3 and children 0.5 (AMH 0.1 and 0.25), n = %g; µs per observation, and the least-squares line a + b K with its largest relative residual:", n_nodes),
+  "",
+  "| family | K = 1 | K = 3 | K = 7 | K = 15 | a | b (per node) | largest residual |",
+  "|---|--:|--:|--:|--:|--:|--:|--:|",
+  vapply(fams, function(family) {
+    r <- lin_star[lin_star$family == family, ]
+    f <- star_fit[star_fit$family == family, ]
+    sprintf("| %s | %s | %s | %s | %s |", family,
+            paste(fmt(r$us), collapse = " | "), fmt(f$a), fmt(f$b),
+            sprintf("%.0f %%", 100 * f$worst))
   }, ""),
   "",
   "## 3. 1e6 observations in 10 dimensions",
@@ -526,7 +639,8 @@ writeLines(md, file.path(out_dir, "NESTED.md"))
 rds <- Sys.getenv("VELMORA_BENCH_RDS")       # keep the numbers if asked
 if (nzchar(rds))
   saveRDS(list(grid = grid, goals = goals, frank_shares = frank_shares,
-               ovh = ovh, lin_n = lin_n, lin_k = lin_k, big = big,
+               ovh = ovh, lin_n = lin_n, lin_k = lin_k,
+               lin_star = lin_star, big = big,
                lerr = lerr, ks = ks, joe_speed = joe_speed,
                rexp = c(t_exp0, t_exp1, t_exp2)), rds)
 say("wrote %s (%.0f s)", file.path(out_dir, "NESTED.md"), elapsed)
