@@ -87,19 +87,34 @@ log1pexp <- function(x) {
 }
 
 ## log(1 - e^-x), for x >= 0 (Maechler's switch at log 2).
+## In this and the next two functions each form is evaluated only on its
+## own elements; NA and NaN elements are kept as they are (each form gives
+## NA or NaN there).
 log1mexp <- function(x) {
-  r <- log1p(-exp(-x))
-  small <- which(x <= log(2))
-  r[small] <- log(-expm1(-x[small]))
+  small <- x <= log(2)
+  i <- which(small)
+  if (!length(i))
+    return(log1p(-exp(-x)))
+  if (length(i) == length(x))
+    return(log(-expm1(-x)))
+  r <- x
+  r[i] <- log(-expm1(-x[i]))
+  i <- which(!small)
+  r[i] <- log1p(-exp(-x[i]))
   r
 }
 
 ## log(1 - e^-t) from lt = log t: as log1mexp(exp(lt)), but also where t
 ## underflows, since log(1 - e^-t) = lt - t/2 + O(t^2) for small t.
 log1mexp_lt <- function(lt) {
-  r <- log1mexp(exp(lt))
-  tiny <- which(lt < -37)
-  r[tiny] <- lt[tiny] - exp(lt[tiny]) / 2
+  tiny <- lt < -37
+  i <- which(tiny)
+  if (!length(i))
+    return(log1mexp(exp(lt)))
+  r <- lt
+  r[i] <- lt[i] - exp(lt[i]) / 2
+  i <- which(!tiny)
+  r[i] <- log1mexp(exp(lt[i]))
   r
 }
 
@@ -131,10 +146,16 @@ logmlog1mexp <- function(y) {
 ## log(1 - (1 - e^-theta) e^-t) for t >= 0, accurate where 1 - e^-theta
 ## rounds to 1: the term is -expm1(-t) + e^-(theta + t) for small t.
 frank_log1mpe <- function(t, theta) {
-  r <- log1p(expm1(-theta) * exp(-t))
-  small <- which(t <= log(2))
-  ts <- t[small]
-  r[small] <- log(-expm1(-ts) + exp(-(theta + ts)))
+  small <- t <= log(2)
+  i <- which(small)
+  if (!length(i))
+    return(log1p(expm1(-theta) * exp(-t)))
+  if (length(i) == length(t))
+    return(log(-expm1(-t) + exp(-(theta + t))))
+  r <- t
+  r[i] <- log(-expm1(-t[i]) + exp(-(theta + t[i])))
+  i <- which(!small)
+  r[i] <- log1p(expm1(-theta) * exp(-t[i]))
   r
 }
 

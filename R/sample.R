@@ -186,9 +186,11 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
 ##   frank_log_trial    a trial of the logarithmic sum method
 ##   frank_term_test    the uniform and the test of a Sibuya variate in
 ##                      the termwise rejection method
-nac_cost <- list(sibuya = c(20, 190), frank_joe_trial = 30,
-                 frank_joe_stable = 250, frank_log_trial = 200,
-                 frank_term_test = 30)
+##   frank_term_element the termwise method's fixed cost per element (its
+##                      term index, row sums and rounds' bookkeeping)
+nac_cost <- list(sibuya = c(11, 210), frank_joe_trial = 48,
+                 frank_joe_stable = 200, frank_log_trial = 230,
+                 frank_term_test = 56, frank_term_element = 200)
 
 ## The most terms the termwise method takes for one element.
 nac_term_max <- 2^24
@@ -203,7 +205,8 @@ nac_term_max <- 2^24
 ##   "log"   the native logarithmic sum: V0 terms, each a logarithmic(p_c)
 ##           variate accepted by a beta test; V0 theta_p / p_p trials;
 ##   "term"  termwise rejection: V0 terms, each a Sibuya variate accepted
-##           with probability p_c^X; V0 / p_p trials.
+##           with probability p_c^X; V0 / p_p trials and a fixed cost per
+##           element.
 ## The logarithmic sum takes at most 2^31 - 1 terms, the termwise method
 ## at most nac_term_max.
 frank_method <- function(V0, theta_p, theta_c, approx) {
@@ -215,7 +218,7 @@ frank_method <- function(V0, theta_p, theta_c, approx) {
     (cc$frank_joe_trial + ifelse(V0 <= approx, sib * V0, cc$frank_joe_stable))
   logsum <- cc$frank_log_trial * V0 * theta_p / p0
   logsum[V0 > 2147483647] <- Inf
-  term <- V0 / p0 * (sib + cc$frank_term_test)
+  term <- V0 / p0 * (sib + cc$frank_term_test) + cc$frank_term_element
   term[V0 > nac_term_max] <- Inf
   c("joe", "log", "term")[max.col(-cbind(joe, logsum, term), "first")]
 }
@@ -296,18 +299,30 @@ frank_joe_log <- function(lV0, theta_p, theta_c) {
   lv
 }
 
-## Column j's values U = psi(E / V) for one node, from n exponentials E.
-nac_U <- function(family, E, V, theta) {
+## What nac_U takes of a node's V, formed once for all its variables:
+## V itself, and for Clayton also iv = 1 / V = exp(-lv) and far, the
+## elements whose V is below e^-600.
+nac_Uprep <- function(family, V) {
+  if (family == "Clayton") {
+    V$iv <- exp(-V$lv)
+    V$far <- which(V$lv < -600)
+  }
+  V
+}
+
+## Column j's values U = psi(E / V) for one node, from n exponentials E
+## and P = nac_Uprep(family, V).
+nac_U <- function(family, E, P, theta) {
   switch(family,
-         AMH = , Frank = psi(family, E / V$v, theta),
+         AMH = , Frank = psi(family, E / P$v, theta),
          Clayton = {
-           out <- psi("Clayton", E * exp(-V$lv), theta)
-           far <- which(V$lv < -600)
+           out <- psi("Clayton", E * P$iv, theta)
+           far <- P$far
            if (length(far))
-             out[far] <- psi_lt("Clayton", log(E[far]) - V$lv[far], theta)
+             out[far] <- psi_lt("Clayton", log(E[far]) - P$lv[far], theta)
            out
          },
-         Gumbel = , Joe = psi_lt(family, log(E) - V$lv, theta))
+         Gumbel = , Joe = psi_lt(family, log(E) - P$lv, theta))
 }
 
 ## n observations of the model drawn from the current stream, as an n x d
@@ -334,8 +349,12 @@ rnac_stream <- function(n, model, approx) {
     V <- if (p == 0L) nac_rV0(node$family, n, node$theta)
          else nac_rV01(node$family, Vs[[p]], nodes[[p]]$node$theta,
                        node$theta, approx)
-    for (j in node$vars)
-      U[, j] <- nac_U(node$family, rexp(n), V, node$theta)
+    if (length(node$vars)) {
+      P <- nac_Uprep(node$family, V)
+      for (j in node$vars)
+        U[, j] <- nac_U(node$family, rexp(n), P, node$theta)
+      P <- NULL
+    }
     Vs[[i]] <- V
     for (k in which(last == i)) Vs[k] <- list(NULL)
   }
