@@ -124,22 +124,22 @@ rV01_clayton <- function(lV0, alpha, Ialpha) {
   V0 <- exp(lV0)
   sr <- V0 < retstable_crossover
   lc <- (lV0 - log(pmax(1, round(V0)))) / alpha
-  native_sr <- which(sr & lc + stable_log_min(alpha) >= -700)
-  native_dr <- which(!sr & V0 * alpha >= nac_tail_log / 700)
+  nat_sr <- sr & lc + stable_log_min(alpha) >= -700
+  nat_dr <- !sr & V0 * alpha >= nac_tail_log / 700
   lv <- numeric(length(lV0))
-  if (length(native_sr))
-    lv[native_sr] <- log(.Call("retstable_c", V0[native_sr], 1, alpha, "SR",
-                               PACKAGE = "velmora"))
-  if (length(native_dr))
-    lv[native_dr] <- log(.Call("retstable_c", V0[native_dr], 1, alpha, "DR",
-                               PACKAGE = "velmora"))
-  rest <- setdiff(seq_along(lV0), c(native_sr, native_dr))
-  log_sr <- rest[sr[rest]]
-  if (length(log_sr))
-    lv[log_sr] <- retstable_log(lV0[log_sr], alpha, Ialpha)
-  log_dr <- rest[!sr[rest]]
-  if (length(log_dr))
-    lv[log_dr] <- retstable_log_DR(lV0[log_dr], alpha, Ialpha)
+  groups <- list(list(nat_sr, "SR"), list(nat_dr, "DR"))
+  for (g in groups) {
+    el <- which(g[[1L]])
+    if (length(el))
+      lv[el] <- log(.Call("retstable_c", V0[el], 1, alpha, g[[2L]],
+                          PACKAGE = "velmora"))
+  }
+  el <- which(sr & !nat_sr)
+  if (length(el))
+    lv[el] <- retstable_log(lV0[el], alpha, Ialpha)
+  el <- which(!sr & !nat_dr)
+  if (length(el))
+    lv[el] <- retstable_log_DR(lV0[el], alpha, Ialpha)
   lv
 }
 
