@@ -159,11 +159,15 @@ rnac_blocks <- function(n, model, approx, blocksize,
   window <- as.integer(min(ng, workers))
   fs <- vector("list", ng)
   for (g in seq_len(window)) fs[[g]] <- launch(g)
+  ## the next group is launched as soon as one is collected, before its
+  ## rows are copied, so that the worker draws while this session copies
   for (g in seq_len(ng)) {
-    U[rows(g), ] <- future::value(fs[[g]])
+    Ug <- future::value(fs[[g]])
     fs[g] <- list(NULL)
     if (g + window <= ng)
       fs[[g + window]] <- launch(g + window)
+    U[rows(g), ] <- Ug
+    rm(Ug)
   }
   U
 }

@@ -361,7 +361,7 @@ rnac_stream <- function(n, model, approx) {
   U
 }
 
-rnac <- function(n, model, approx = 10000, blocksize = 1e5) {
+rnac <- function(n, model, approx = 10000, blocksize = 32768) {
   call <- sys.call()
   n <- check_n(n, call = call)
   model <- check_model(model, call = call)

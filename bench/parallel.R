@@ -60,7 +60,7 @@ can_reset_peak <- file.exists("/proc/self/clear_refs") &&
 ## One call of rnac(n, model) under the current plan: elapsed seconds, the
 ## rise of the process's peak resident size and of R's vector heap, in MB,
 ## and a fingerprint of the matrix.
-measure <- function(model, blocksize = 1e5) {
+measure <- function(model, blocksize = 32768) {
   invisible(gc(reset = TRUE))
   vbase <- gc(reset = TRUE)[2L, 2L]            # Vcells in use, MB
   rss0 <- proc_kb("VmRSS")
@@ -101,7 +101,7 @@ for (fam in names(models)) {
       invisible(rnac(2e5, models[[fam]], blocksize = 1e4))
     })[["elapsed"]]
     one_stream <- !is.null(cf$blocksize)
-    m <- measure(models[[fam]], if (one_stream) cf$blocksize else 1e5)
+    m <- measure(models[[fam]], if (one_stream) cf$blocksize else 32768)
     plan(sequential)
     if (is.null(fingerprints[[fam]])) fingerprints[[fam]] <- m$fingerprint
     same <- if (one_stream) NA else identical(m$fingerprint, fingerprints[[fam]])
@@ -141,9 +141,9 @@ lines <- c(
           load_before,
           if (file.exists("/proc/loadavg")) readLines("/proc/loadavg") else "unknown"),
   "",
-  sprintf(paste("rnac(%s, model) with the default block size (1e5 rows,",
+  sprintf(paste("rnac(%s, model) with the default block size (32768 rows,",
                 "so %d blocks) for the 10-dimensional models"),
-          format(n, scientific = TRUE), as.integer(ceiling(n / 1e5))),
+          format(n, scientific = TRUE), as.integer(ceiling(n / 32768))),
   "`nacModel(F, t0, 1:2, list(nacModel(F, t1, 3:6), nacModel(F, t2, 7:10)))`",
   "with (t0, t1, t2) = (1.5, 3, 4) for Gumbel and (2, 5, 8) for Frank.",
   "The time is the elapsed time of one call, the transfer of the results",

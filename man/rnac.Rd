@@ -6,7 +6,7 @@
   as a \code{\link{nacModel}}.
 }
 \usage{
-rnac(n, model, approx = 10000, blocksize = 1e5)
+rnac(n, model, approx = 10000, blocksize = 32768)
 }
 \arguments{
   \item{n}{number of observations, a non-negative whole number.}
@@ -20,8 +20,10 @@ rnac(n, model, approx = 10000, blocksize = 1e5)
   \item{blocksize}{a whole number from 1 to \code{.Machine$integer.max}:
     for \code{n} above it, the rows are drawn in blocks of
     \code{blocksize} rows, each from its own stream (see
-    \sQuote{Blocks and parallel workers}).  The default \code{1e5} keeps
-    the blocks at 0.8 MB per column.}
+    \sQuote{Blocks and parallel workers}).  The default \code{32768}
+    (\eqn{2^{15}}{2^15}) keeps each column of a block at 256 kB, small
+    enough for a processor's cache, which makes parallel workers compete
+    less for memory.}
 }
 \details{
   \subsection{The construction}{

@@ -135,13 +135,13 @@ test_that("n at or below blocksize draws from the single stream", {
     got <- with_seed(7, rnac(case$n, model, blocksize = case$blocksize))
     expect_identical(got, expected, label = paste(case$model, case$n))
   }
-  # and the default block size is 1e5 rows
-  expected <- with_seed(8, velmora:::rnac_stream(100000L, par_models$gumbel,
+  # and the default block size is 32768 rows
+  expected <- with_seed(8, velmora:::rnac_stream(32768L, par_models$gumbel,
                                                  10000))
-  expect_identical(with_seed(8, rnac(1e5, par_models$gumbel)), expected)
-  expect_identical(with_seed(8, rnac(1e5 + 1, par_models$gumbel))$value,
-                   with_seed(8, rnac(1e5 + 1, par_models$gumbel,
-                                     blocksize = 1e5))$value)
+  expect_identical(with_seed(8, rnac(32768, par_models$gumbel)), expected)
+  expect_identical(with_seed(8, rnac(32769, par_models$gumbel))$value,
+                   with_seed(8, rnac(32769, par_models$gumbel,
+                                     blocksize = 32768))$value)
 })
 
 test_that("bad block sizes are refused before anything is drawn", {
