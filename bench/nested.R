@@ -184,7 +184,7 @@ for (family in fams) for (tt in tau_grid[[family]]) for (tau1 in tt[-1L]) {
   model <- model10(family, th0, th1)
   meths <- methods_of(family)
   draw <- lapply(meths, function(inner) {
-    if (is.null(inner)) function(n) rnac(n, model)
+    if (is.null(inner)) function(n) rnac(n, model, blocksize = n)
     else function(n) rnac_forced(n, model, inner)
   })
   ## a common n: the slowest choice's run takes about run_target
@@ -269,7 +269,7 @@ for (family in fams) {
                      memory = FALSE, time_unit = "s")
     as.numeric(m$time[[1L]])
   }
-  t_rnac <- med({ set.seed(1); rnac(n_ovh, model) })
+  t_rnac <- med({ set.seed(1); rnac(n_ovh, model, blocksize = n_ovh) })
   t_v0 <- med({ set.seed(1); V0 <- nac_rV0(family, n_ovh, th[1]) })
   set.seed(1); V0 <- nac_rV0(family, n_ovh, th[1])
   t_v1 <- med(nac_rV01(family, V0, th[1], th[2], 10000))
@@ -279,7 +279,7 @@ for (family in fams) {
   E <- rexp(n_ovh)
   P <- nac_Uprep(family, V1)
   t_u <- med(nac_U(family, E, P, th[2]))
-  mem <- as.numeric(bench::bench_memory({ set.seed(1); rnac(n_ovh, model) })$mem_alloc)
+  mem <- as.numeric(bench::bench_memory({ set.seed(1); rnac(n_ovh, model, blocksize = n_ovh) })$mem_alloc)
   mem_v <- sum(vapply(list(quote(nac_rV0(family, n_ovh, th[1])),
                            quote(nac_rV01(family, V0, th[1], th[2], 10000)),
                            quote(nac_rV01(family, V0, th[1], th[3], 10000))),
@@ -314,7 +314,7 @@ lin_n <- do.call(rbind, lapply(fams, function(family) {
   th <- ovh_theta[[family]]
   model <- model10(family, th[1], th[2], th[3])
   do.call(rbind, lapply(c(1e4, 1e5), function(n) {
-    tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, model), n, s, ovh_iters)), 0)
+    tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, model, blocksize = n), n, s, ovh_iters)), 0)
     data.frame(family = family, n = n, us = mean(tt) / n * 1e6)
   }))
 }))
@@ -339,7 +339,7 @@ lin_k <- do.call(rbind, lapply(fams, function(family) {
   taus <- if (family == "AMH") c(0.05, 0.12, 0.19, 0.26) else c(0.3, 0.45, 0.6, 0.75)
   do.call(rbind, lapply(0:3, function(depth) {
     model <- bin_tree(family, depth, taus)
-    tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, model), n_nodes, s, ovh_iters)), 0)
+    tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, model, blocksize = n), n_nodes, s, ovh_iters)), 0)
     K <- 2^(depth + 1) - 1
     data.frame(family = family, nodes = K, d = 2 * K,
                us_node = mean(tt) / n_nodes / K * 1e6)
@@ -364,7 +364,7 @@ lin_star <- do.call(rbind, lapply(fams, function(family) {
   taus <- if (family == "AMH") c(0.1, 0.25) else c(0.3, 0.5)
   do.call(rbind, lapply(c(1L, 3L, 7L, 15L), function(K) {
     model <- star_tree(family, K, taus)
-    tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, model), n_nodes, s, ovh_iters)), 0)
+    tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, model, blocksize = n), n_nodes, s, ovh_iters)), 0)
     data.frame(family = family, nodes = K, us = mean(tt) / n_nodes * 1e6)
   }))
 }))
@@ -381,7 +381,7 @@ star_fit <- do.call(rbind, lapply(fams, function(family) {
 big_iters <- max(3L, as.integer(round(3 * scale)))
 big_case <- function(family, th0, th1) {
   model <- model10(family, th0, th1)
-  tt <- time_runs(function(n) rnac(n, model), 1e6, 7, big_iters)
+  tt <- time_runs(function(n) rnac(n, model, blocksize = n), 1e6, 7, big_iters)
   data.frame(family = family, theta0 = th0, theta1 = th1, s = median(tt),
              lo = min(tt), hi = max(tt))
 }
@@ -422,7 +422,7 @@ ks_crit <- 1.358 * sqrt(2 / n_ks)
 joe_model <- model10("Joe", 3, 5, 9)
 n_joe <- 2e4
 joe_speed <- do.call(rbind, lapply(c(1e2, 1e3, 1e4, 1e5), function(A) {
-  tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, joe_model, approx = A),
+  tt <- vapply(seeds, function(s) median(time_runs(function(n) rnac(n, joe_model, blocksize = n, approx = A),
                                                    n_joe, s, iters)), 0)
   data.frame(approx = A, us = mean(tt) / n_joe * 1e6,
              lo = min(tt) / n_joe * 1e6, hi = max(tt) / n_joe * 1e6,
@@ -488,7 +488,10 @@ md <- c(
   "n is chosen so that the slowest choice's run takes about",
   sprintf("%.1f s; where that n is below 1000, the choices within 2x of the", run_target),
   "fastest are timed again, together, at the second n given (their figures",
-  "are those). The automatic choice is rnac(); the fixed ones draw the",
+  "are those). The automatic choice is rnac() on one stream (blocksize = n:",
+  "the blocks of larger samples draw from L'Ecuyer-CMRG streams, whose",
+  "uniforms cost about three times Mersenne-Twister's; bench/PARALLEL.md",
+  "measures that path); the fixed ones draw the",
   "children's V's by one native call with that method for every element",
   "(bench-local `rnac_forced()`, the tree built as in rnac()). The AMH",
   "family's tau is below 1/3, so its grid is lower.",
