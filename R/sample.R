@@ -234,15 +234,20 @@ rV01_frank <- function(Vp, theta_p, theta_c, approx) {
   V0 <- Vp$v
   out <- numeric(length(V0))
   ext <- V0 > approx & Vp$lv / alpha > 690
-  meth <- frank_method(V0, theta_p, theta_c, approx)
+  ## V0 takes few distinct values, so the costs are evaluated once for each
+  ## (1 = "joe", 2 = "log", 3 = "term")
+  u <- unique(V0)
+  meth <- match(frank_method(u, theta_p, theta_c, approx),
+                c("joe", "log", "term"))[match(V0, u)]
+  u <- NULL
   ap <- as.integer(approx)
-  for (g in list(list("joe", -Inf), list("log", Inf))) {
+  for (g in list(list(1L, -Inf), list(2L, Inf))) {
     el <- which(!ext & meth == g[[1L]])
     if (length(el))
       out[el] <- .Call("rF01Frank_vec_c", V0[el], theta_p, theta_c, g[[2L]],
                        ap, PACKAGE = "velmora")
   }
-  el <- which(!ext & meth == "term")
+  el <- which(!ext & meth == 3L)
   if (length(el))
     out[el] <- frank_term(V0[el], theta_p, theta_c)
   ext <- which(ext)
