@@ -86,43 +86,47 @@ log1pexp <- function(x) {
   r
 }
 
-## log(1 - e^-x), for x >= 0 (Maechler's switch at log 2).
-## In this and the next two functions each form is evaluated only on its
-## own elements; NA and NaN elements are kept as they are (each form gives
-## NA or NaN there).
-log1mexp <- function(x) {
-  small <- x <= log(2)
-  i <- which(small)
+## f(x) where 'first' is TRUE and g(x) where it is FALSE, each form
+## evaluated only on its own elements; where 'first' is NA (x NA or NaN)
+## the element keeps x's value, which either form would give too.
+by_cases <- function(x, first, f, g) {
+  i <- which(first)
   if (!length(i))
-    return(log1p(-exp(-x)))
+    return(g(x))
   if (length(i) == length(x))
-    return(log(-expm1(-x)))
+    return(f(x))
   r <- x
-  r[i] <- log(-expm1(-x[i]))
-  i <- which(!small)
-  r[i] <- log1p(-exp(-x[i]))
+  r[i] <- f(x[i])
+  i <- which(!first)
+  r[i] <- g(x[i])
   r
 }
 
+## log(1 - e^-x), for x >= 0 (Maechler's switch at log 2).
+log1mexp <- function(x)
+  by_cases(x, x <= log(2), function(x) log(-expm1(-x)),
+           function(x) log1p(-exp(-x)))
+
 ## log(1 - e^-t) from lt = log t: as log1mexp(exp(lt)), but also where t
 ## underflows, since log(1 - e^-t) = lt - t/2 + O(t^2) for small t.
-log1mexp_lt <- function(lt) {
-  tiny <- lt < -37
-  i <- which(tiny)
-  if (!length(i))
-    return(log1mexp(exp(lt)))
-  r <- lt
-  r[i] <- lt[i] - exp(lt[i]) / 2
-  i <- which(!tiny)
-  r[i] <- log1mexp(exp(lt[i]))
-  r
-}
+log1mexp_lt <- function(lt)
+  by_cases(lt, lt < -37, function(lt) lt - exp(lt) / 2,
+           function(lt) log1mexp(exp(lt)))
 
 ## log(e^x - 1), for x >= 0.
 logexpm1 <- function(x) {
   r <- log(expm1(x))
   big <- which(x > 36)
   r[big] <- x[big] + log1p(-exp(-x[big]))
+  r
+}
+
+## log(e^t - 1) from lt = log t, also where t underflows, since
+## log(e^t - 1) = lt + t/2 + O(t^2) for small t.
+logexpm1_lt <- function(lt) {
+  r <- logexpm1(exp(lt))
+  tiny <- which(lt < -37)
+  r[tiny] <- lt[tiny] + exp(lt[tiny]) / 2
   r
 }
 
@@ -145,19 +149,9 @@ logmlog1mexp <- function(y) {
 
 ## log(1 - (1 - e^-theta) e^-t) for t >= 0, accurate where 1 - e^-theta
 ## rounds to 1: the term is -expm1(-t) + e^-(theta + t) for small t.
-frank_log1mpe <- function(t, theta) {
-  small <- t <= log(2)
-  i <- which(small)
-  if (!length(i))
-    return(log1p(expm1(-theta) * exp(-t)))
-  if (length(i) == length(t))
-    return(log(-expm1(-t) + exp(-(theta + t))))
-  r <- t
-  r[i] <- log(-expm1(-t[i]) + exp(-(theta + t[i])))
-  i <- which(!small)
-  r[i] <- log1p(expm1(-theta) * exp(-t[i]))
-  r
-}
+frank_log1mpe <- function(t, theta)
+  by_cases(t, t <= log(2), function(t) log(-expm1(-t) + exp(-(theta + t))),
+           function(t) log1p(expm1(-theta) * exp(-t)))
 
 ## ---------------------------------------------------------------------
 ## Generators.
@@ -215,11 +209,7 @@ psiInner_log <- function(family, lt, theta_p, theta_c) {
   switch(family,
          AMH = {
            ## log(1 + (1 - theta_p) / (1 - theta_c) (e^t - 1))
-           t <- exp(lt)
-           lem <- logexpm1(t)
-           tiny <- which(lt < -37)
-           lem[tiny] <- lt[tiny] + exp(lt[tiny]) / 2
-           loglog1pexp(log1p(-theta_p) - log1p(-theta_c) + lem)
+           loglog1pexp(log1p(-theta_p) - log1p(-theta_c) + logexpm1_lt(lt))
          },
          Clayton = {
            ## (1 + t)^alpha - 1 = expm1(alpha log(1 + t)), and
@@ -253,10 +243,7 @@ psiInner_log <- function(family, lt, theta_p, theta_c) {
 frank_inner_log <- function(lt, theta_p, theta_c) {
   alpha <- theta_p / theta_c
   lq <- log(alpha) + loglog1pexp(logexpm1(theta_c) + log1mexp_lt(lt))
-  lem <- logexpm1(exp(lq))                   # log(expm1(q))
-  tiny <- which(lq < -37)
-  lem[tiny] <- lq[tiny] + exp(lq[tiny]) / 2
-  lr <- lem - logexpm1(theta_p)
+  lr <- logexpm1_lt(lq) - logexpm1(theta_p)   # log(expm1(q) / expm1(theta_p))
   lg <- lr
   small <- which(lr < log(0.5))
   lg[small] <- logmlog1mexp(lr[small])       # log(-log(1 - r))
