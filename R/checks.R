@@ -151,15 +151,8 @@ check_choice <- function(x, name, choices, call = check_caller()) {
 
 ## The name of a copula family, matched ignoring case against the five
 ## families.  Returns the canonical name.
-check_family <- function(family, name = "family", call = check_caller()) {
-  check_given(family, name, call)
-  fam <- nac_family(family)
-  if (is.na(fam))
-    check_fail(sprintf("'%s' must be one of %s", name,
-                       paste0("\"", nac_family_names, "\"", collapse = ", ")),
-               call)
-  fam
-}
+check_family <- function(family, name = "family", call = check_caller())
+  check_choice(family, name, nac_family_names, call = call)
 
 ## A data set: a numeric matrix or a data frame of numeric columns (with
 ## 'vector_ok', also a numeric vector, taken as one column), without NA

@@ -327,8 +327,7 @@ gofNAC <- function(x, model, B = 200) {
   B <- check_whole(B, "B", 1, call = call)
   family <- model$family
   S <- nac_cvm(nac_ranks(x), model)
-  progress <- if (requireNamespace("progressr", quietly = TRUE))
-    progressr::progressor(steps = B) else function(...) NULL
+  progress <- nac_progress(B)
   replicate_S <- function(b) {
     Rb <- nac_ranks(rnac(n, model))
     fit <- nac_fit_tau(nac_tau(Rb), family, tol)

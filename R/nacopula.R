@@ -26,9 +26,7 @@ rnacopula <- function(n, family, theta0, theta1, d, d0 = 0) {
     check_fail("'d' must be a vector of positive whole numbers", call)
   if (length(d) != length(theta1))
     check_fail("'d' must have as many elements as 'theta1'", call)
-  if (!is.numeric(d0) || length(d0) != 1L || is.na(d0) || !is.finite(d0) ||
-      d0 < 0 || d0 != floor(d0))
-    check_fail("'d0' must be a single non-negative whole number", call)
+  d0 <- check_count(d0, "d0", call = call)
   ends <- d0 + cumsum(d)
   children <- lapply(seq_along(d), function(k)
     nacModel(family, theta1[k], seq.int(ends[k] - d[k] + 1, ends[k])))

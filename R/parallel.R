@@ -13,12 +13,12 @@
 ## framework when the future package is installed, and through a plain loop
 ## in this session otherwise.  The parent allocates the n x d result before
 ## anything is drawn and copies each group's rows into it as soon as the
-## group is collected,
-## keeping at most one group in flight per worker, so that it holds little
-## more than the result: the groups are cut so that each holds about
-## 1 / (nac_groups_per_worker * workers) of the rows.  Every block signals
-## one progress step through progressr (when installed), which shows only
-## where the user has enabled progressr's handlers.
+## group is collected, keeping at most one group in flight per worker, so
+## that it holds little more than the result: the groups are cut so that
+## each holds about 1 / (nac_groups_per_worker * workers) of the rows.
+## Every block signals one progress step through progressr (when
+## installed), which shows only where the user has enabled progressr's
+## handlers.
 
 ## The kind code of the blocks' .Random.seed: L'Ecuyer-CMRG (7) with
 ## "Inversion" (3) normals and "Rejection" (1) sampling, whatever the kinds

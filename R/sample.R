@@ -152,14 +152,15 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   lv <- numeric(n)
   v <- numeric(n)
   sum_el <- Vp$v <= approx
-  native <- which(sum_el & sibuya_native_ok(Vp$v, alpha))
+  ok <- sibuya_native_ok(Vp$v, alpha)
+  native <- which(sum_el & ok)
   if (length(native)) {
     x <- .Call("rF01Joe_vec_c", Vp$v[native], alpha, approx,
                PACKAGE = "velmora")
     v[native] <- x
     lv[native] <- log(x)
   }
-  slog <- which(sum_el & !sibuya_native_ok(Vp$v, alpha))
+  slog <- which(sum_el & !ok)
   if (length(slog)) {
     x <- rSibuya_sum_log(Vp$v[slog], alpha)
     v[slog] <- x$v
