@@ -39,8 +39,11 @@ pnac_logT <- function(node, u) {
   lse_list(terms, n)
 }
 
-pnac <- function(u, model) {
-  call <- sys.call()
+## The points u of pnac() and dnac() checked against the model: a
+## numeric vector of length d (one point), or a matrix or data frame with d
+## columns, values in [0, 1] or NA.  Returns list(u = the n x d double
+## matrix, model).
+nac_points <- function(u, model, call) {
   model <- check_model(model, call = call)
   d <- nac_dim(model)
   if (is.data.frame(u))
@@ -60,7 +63,21 @@ pnac <- function(u, model) {
   storage.mode(u) <- "double"
   if (any(u < 0 | u > 1, na.rm = TRUE))
     check_fail("'u' must have values in [0, 1]", call)
-  out <- psi_lt(model$family, pnac_logT(model, u), model$theta)
+  list(u = u, model = model)
+}
+
+## With 'log.p' the logarithm of psi(T) is taken from log T directly
+## (density-families.R), so that it stays finite where C underflows.
+pnac <- function(u, model, log.p = FALSE) {
+  call <- sys.call()
+  pts <- nac_points(u, model, call)
+  log.p <- check_flag(log.p, "log.p", call)
+  u <- pts$u
+  model <- pts$model
+  lt <- pnac_logT(model, u)
+  out <- if (log.p)
+    pmin(nac_dens[[model$family]]$psi_log_lt(lt, model$theta), 0)
+  else psi_lt(model$family, lt, model$theta)
   out[apply(is.na(u), 1L, any)] <- NA_real_
   out
 }

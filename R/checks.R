@@ -88,6 +88,14 @@ check_whole <- function(x, name, lower = -.Machine$integer.max,
   as.double(x)
 }
 
+## A single logical value, TRUE or FALSE (not NA).  Returns it.
+check_flag <- function(x, name, call = check_caller()) {
+  check_given(x, name, call)
+  if (!is.logical(x) || length(x) != 1L || is.na(x))
+    check_fail(sprintf("'%s' must be TRUE or FALSE", name), call)
+  x
+}
+
 ## The number of variates of an r* function, read as base R's runif()
 ## reads it: a vector of length > 1 stands for its length, anything else
 ## must be a single non-negative whole number.  The native routines count
