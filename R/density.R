@@ -1,0 +1,289 @@
+## Densities and other mixed partial derivatives of nested Archimedean
+## copulas, of any tree, as logarithms.
+##
+## Given the variates V_n of all nodes, the U_j are independent with
+## P(U_j <= u | V) = exp(-V_n phi_n(u)), phi_n = psi_n^{-1} of the node n
+## holding j.  Differentiating C(u) = E[prod_j exp(-V_n phi_n(u_j))] once in
+## each variable of a set J gives
+##
+##   d^J C(u) = prod_{j in J} |phi_n'(u_j)| E[prod_n V_n^{k_n} exp(-V_n s_n)],
+##
+## k_n the number of variables of J at node n and s_n the sum of phi_n(u_j)
+## over all of its variables.  The expectation is taken from the leaves
+## upwards: every node n hands its parent a message P_n(V_n) exp(-V_n T_n),
+## with T_n = s_n + sum_c g_c(T_c) (g_c = phi_n o psi_c the inner generator
+## of child c, as in pnac()) and
+##
+##   P_n(V) = V^{k_n} prod_c R_c(V),
+##   E[P_c(V_c) exp(-V_c T_c) | V_n] = R_c(V_n) exp(-V_n g_c(T_c)),
+##
+## and at the root the moment is E[P_0(V_0) exp(-V_0 T_0)].  P_n is a
+## polynomial of degree D_n, the number of variables of J below n; in the
+## basis of the family (powers V^i for a continuous V, falling factorials
+## (V)_i for a V on the whole numbers) all its coefficients are
+## non-negative, and so are the terms of each step:
+##
+##   R_c: the coefficient of b_m(V_n) is sum_i p_i a^i w^m B_{i,m}(c)
+##        (density-families.R: a, w from T_c, c constants of the pair,
+##        B_{i,m} the partial Bell polynomials);
+##   V^k: in the factorial basis V^k = sum_j S(k, j) (V)_j, S the Stirling
+##        numbers of the second kind;
+##   products: (V)_a (V)_b = sum_l choose(a, l) choose(b, l) l! (V)_{a+b-l}.
+##
+## Every coefficient is carried as a logarithm, one row per point, and
+## every sum is a log-sum-exp of non-negative terms, so the result keeps its
+## relative accuracy wherever it lies, also far outside the double range.
+## A child with its parent's theta has V_c = V_p and g_c(T) = T: its message
+## passes unchanged.  A root at the family's independence parameter has
+## V_0 = 1.  The coefficients that do not depend on the point (the Bell
+## tables, the index tables of the products) are computed once per call.
+##
+## References:
+##   A. J. McNeil (2008), Sampling nested Archimedean copulas, J. Statist.
+##     Comput. Simulation 78, 567-581.
+##   M. Hofert, M. Maechler and A. J. McNeil (2012), Likelihood inference for
+##     Archimedean copulas in high dimensions under known margins, J.
+##     Multivariate Anal. 110, 133-150.
+
+## ---------------------------------------------------------------------
+## Log-sum-exp on matrices.
+
+## log(rowSums(exp(x))) of a matrix, accurate for any range of the rows:
+## -Inf for a row of -Inf, Inf where a term is Inf.
+dens_lse_rows <- function(x) {
+  if (ncol(x) == 1L)
+    return(x[, 1L])
+  n <- nrow(x)
+  M <- x[cbind(seq_len(n), max.col(x, ties.method = "first"))]
+  Mf <- M
+  Mf[!is.finite(M)] <- 0
+  out <- Mf + log(rowSums(exp(x - Mf)))
+  out[which(M == Inf)] <- Inf
+  out[which(M == -Inf)] <- -Inf
+  out
+}
+
+## The table of log B_{i,m}(c_1, .., c_D), i, m = 0..D, at [i + 1, m + 1],
+## from lc = log c_j, by B_{0,0} = 1, B_{i,0} = 0 (i >= 1) and
+## B_{i,m} = sum_{j=1}^{i-m+1} choose(i - 1, j - 1) c_j B_{i-j,m-1}
+## (Comtet 1974, Sect. 3.3), every term non-negative.
+dens_bell_log <- function(lc) {
+  D <- length(lc)
+  lB <- matrix(-Inf, D + 1L, D + 1L)
+  lB[1L, 1L] <- 0
+  for (m in seq_len(D)) {
+    i <- m:D
+    j <- seq_len(D - m + 1L)
+    ii <- rep(i, length(j))
+    jj <- rep(j, each = length(i))
+    from <- ii - jj                       # B_{i-j, m-1}
+    ok <- from >= m - 1L
+    terms <- rep(-Inf, length(ii))
+    terms[ok] <- lchoose(ii[ok] - 1, jj[ok] - 1) + lc[jj[ok]] +
+      lB[cbind(from[ok] + 1L, m)]
+    lB[i + 1L, m + 1L] <- dens_lse_rows(matrix(terms, length(i)))
+  }
+  lB
+}
+
+## ---------------------------------------------------------------------
+## Operations on messages: matrices of log coefficients, one row per
+## point (or a single row shared by all points), column i + 1 for the
+## basis polynomial of degree i.
+
+## The index table of the product of messages of degrees A and B: for each
+## term, the columns it takes, the log of its constant and the degree it
+## goes to, ordered by that degree.
+dens_product_table <- function(A, B, basis) {
+  a <- rep(0:A, B + 1L)
+  b <- rep(0:B, each = A + 1L)
+  if (basis == "power") {
+    tab <- data.frame(a = a, b = b, lk = 0, to = a + b)
+  } else {
+    l <- lapply(0:min(A, B), function(l) {
+      keep <- a >= l & b >= l
+      data.frame(a = a[keep], b = b[keep],
+                 lk = lchoose(a[keep], l) + lchoose(b[keep], l) + lfactorial(l),
+                 to = a[keep] + b[keep] - l)
+    })
+    tab <- do.call(rbind, l)
+  }
+  tab <- tab[order(tab$to), ]
+  list(a = tab$a + 1L, b = tab$b + 1L, lk = tab$lk,
+       groups = split(seq_len(nrow(tab)), tab$to), degree = A + B)
+}
+
+## The product of the messages X and Y (as rows of log coefficients) by
+## the index table 'tab'.
+dens_multiply <- function(X, Y, tab) {
+  n <- max(nrow(X), nrow(Y))
+  if (nrow(X) < n) X <- X[rep(1L, n), , drop = FALSE]
+  if (nrow(Y) < n) Y <- Y[rep(1L, n), , drop = FALSE]
+  terms <- X[, tab$a, drop = FALSE] + Y[, tab$b, drop = FALSE] +
+    rep(tab$lk, each = n)
+  out <- matrix(0, n, tab$degree + 1L)
+  for (k in seq_along(tab$groups))
+    out[, k] <- dens_lse_rows(terms[, tab$groups[[k]], drop = FALSE])
+  out
+}
+
+## log coefficients of V^k in the basis, as one row.
+dens_own <- function(k, basis) {
+  if (basis == "power")
+    return(matrix(c(rep(-Inf, k), 0), 1L))
+  ## V (V)_j = (V)_{j+1} + j (V)_j, k times
+  x <- 0
+  for (s in seq_len(k)) {
+    j <- seq_along(x) - 1
+    up <- c(-Inf, x)
+    same <- c(x + log(j), -Inf)
+    x <- dens_lse_rows(cbind(up, same, deparse.level = 0L))
+  }
+  matrix(x, 1L)
+}
+
+## The message of a child carried to its parent's variate: the coefficient
+## of b_m(V_p) is w^m sum_{i >= m} X_i a^i B_{i,m}(c).
+dens_transform <- function(X, la, lw, lB) {
+  n <- length(la)
+  D <- ncol(X) - 1L
+  if (nrow(X) < n) X <- X[rep(1L, n), , drop = FALSE]
+  out <- matrix(-Inf, n, D + 1L)
+  out[, 1L] <- X[, 1L]
+  for (m in seq_len(D)) {
+    i <- m:D
+    terms <- X[, i + 1L, drop = FALSE] + outer(la, i) +
+      rep(lB[i + 1L, m + 1L], each = n)
+    out[, m + 1L] <- m * lw + dens_lse_rows(terms)
+  }
+  out
+}
+
+## ---------------------------------------------------------------------
+## The plan of a tree for a set of differentiated variables: for every
+## node its own differentiated variables, the degree of its message, the
+## product tables and, for a child with a larger theta than its parent,
+## the inner law's pieces and Bell table.
+
+dens_plan <- function(node, diff, theta_p = NULL) {
+  fam <- nac_dens[[node$family]]
+  kids <- lapply(node$children, dens_plan, diff = diff, theta_p = node$theta)
+  own <- node$vars[diff[node$vars]]
+  k <- length(own)
+  D <- k + sum(vapply(kids, `[[`, 0L, "D"))
+  p <- list(family = node$family, theta = node$theta, vars = node$vars,
+            own = own, k = k, D = D, children = kids, basis = fam$basis,
+            width = max(1, vapply(kids, `[[`, 0, "width")))
+  ## the products, in the order of the children with a message
+  deg <- k
+  tabs <- list()
+  for (ch in kids) {
+    if (ch$D == 0L) next
+    if (deg == 0L) {
+      deg <- ch$D
+      tabs[[length(tabs) + 1L]] <- list(NULL)
+    } else {
+      tab <- dens_product_table(deg, ch$D, fam$basis)
+      p$width <- max(p$width, length(tab$a))
+      tabs[[length(tabs) + 1L]] <- list(tab)
+      deg <- deg + ch$D
+    }
+  }
+  p$tabs <- tabs
+  p$own_msg <- dens_own(k, fam$basis)
+  if (!is.null(theta_p) && D > 0L && node$theta > theta_p) {
+    inner <- nac_dens[[node$family]]$inner_log(theta_p, node$theta, D)
+    p$aw <- inner$aw
+    p$lB <- dens_bell_log(inner$lc)
+  }
+  if (is.null(theta_p)) {
+    indep <- fam$theta_indep
+    p$root <- if (!is.na(indep) && node$theta == indep) {
+      ## V_0 = 1: E[b_i(1) e^{-T}], b_i(1) = 1 in the power basis and
+      ## (1)_i = 1, 1, 0, 0, .. in the factorial basis
+      keep <- if (fam$basis == "power") D + 1L else min(D + 1L, 2L)
+      function(lt) {
+        out <- matrix(-Inf, length(lt), D + 1L)
+        out[, seq_len(keep)] <- -exp(lt)
+        out
+      }
+    } else fam$root_log(node$theta, D)
+  }
+  p$width <- max(p$width, (D + 1L)^2)
+  p
+}
+
+## log T and the message of a planned node at the rows of u.
+dens_node <- function(p, u) {
+  n <- nrow(u)
+  terms <- lapply(p$vars, function(j) psiInv_log(p$family, u[, j], p$theta))
+  msg <- p$own_msg
+  t <- 0L
+  for (ch in p$children) {
+    r <- dens_node(ch, u)
+    terms[[length(terms) + 1L]] <-
+      psiInner_log(p$family, r$lt, p$theta, ch$theta)
+    if (ch$D == 0L) next
+    R <- if (is.null(ch$aw)) r$msg else {
+      aw <- ch$aw(r$lt)
+      dens_transform(r$msg, aw$la, aw$lw, ch$lB)
+    }
+    t <- t + 1L
+    tab <- p$tabs[[t]][[1L]]
+    msg <- if (is.null(tab)) R else dens_multiply(msg, R, tab)
+  }
+  list(lt = lse_list(terms, n), msg = msg)
+}
+
+## The sum of log |phi_n'(u_j)| over the differentiated variables.
+dens_weights <- function(p, u) {
+  s <- 0
+  for (j in p$own)
+    s <- s + nac_dens[[p$family]]$psiInvD_log(u[, j], p$theta)
+  for (ch in p$children) s <- s + dens_weights(ch, u)
+  s
+}
+
+## Rows per block of the evaluation, so that no matrix of terms grows
+## beyond about 2^20 values.
+dens_block_rows <- function(plan) max(1L, floor(2^20 / plan$width))
+
+## log of the mixed partial derivative of C in the variables where 'diff'
+## is TRUE, at the rows of the n x d double matrix u (values in [0, 1],
+## no NA); the other variables enter C at their values.  Where a
+## coordinate is 0 (C vanishes there) or a differentiated coordinate is 1
+## (the boundary of the cube, where the density is taken as 0), the value
+## is -Inf.  With no variable differentiated it is log C(u).
+nac_dlog <- function(u, model, diff) {
+  n <- nrow(u)
+  out <- rep(-Inf, n)
+  if (!n)
+    return(out)
+  plan <- dens_plan(model, diff)
+  edge <- rowSums(u == 0) > 0
+  if (any(diff))
+    edge <- edge | rowSums(u[, diff, drop = FALSE] == 1) > 0
+  rows <- which(!edge)
+  size <- dens_block_rows(plan)
+  for (b in split(rows, (seq_along(rows) - 1L) %/% size)) {
+    ub <- u[b, , drop = FALSE]
+    r <- dens_node(plan, ub)
+    root <- plan$root(r$lt)
+    X <- r$msg
+    if (nrow(X) < length(b)) X <- X[rep(1L, length(b)), , drop = FALSE]
+    out[b] <- dens_lse_rows(X + root) + dens_weights(plan, ub)
+  }
+  out
+}
+
+dnac <- function(u, model, log = FALSE) {
+  call <- sys.call()
+  pts <- nac_points(u, model, call)
+  log <- check_flag(log, "log", call)
+  u <- pts$u
+  na <- rowSums(is.na(u)) > 0
+  out <- rep(NA_real_, nrow(u))
+  out[!na] <- nac_dlog(u[!na, , drop = FALSE], pts$model,
+                       rep(TRUE, ncol(u)))
+  if (log) out else exp(out)
+}
