@@ -6,7 +6,7 @@
   cube.
 }
 \usage{
-pnac(u, model)
+pnac(u, model, log.p = FALSE)
 }
 \arguments{
   \item{u}{a point, a numeric vector of length \eqn{d} (the model's
@@ -14,6 +14,7 @@ pnac(u, model)
     with \eqn{d} columns; values in \eqn{[0, 1]}, or \code{NA}.}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}.}
+  \item{log.p}{\code{TRUE} for the logarithm of the copula.}
 }
 \details{
   For each node with generator \eqn{\psi}{psi}, own variables \eqn{j} and
@@ -30,19 +31,29 @@ pnac(u, model)
   1. The result lies in \eqn{[0, 1]} and is non-decreasing in each
   coordinate; it is 0 where a coordinate is 0, and \eqn{u_j} where all
   other coordinates are 1.
+
+  With \code{log.p = TRUE} the logarithm is computed from the logarithm
+  of the root's sum directly, not as the logarithm of the copula: it stays
+  finite where the copula underflows to 0 (a Clayton or Gumbel copula in
+  dimension 60 with every coordinate \eqn{10^{-300}}{1e-300}), and it is at
+  most 0.
 }
 \value{
-  A numeric vector with one value per point: the copula at that point, or
-  \code{NA} where the point has an \code{NA} coordinate.
+  A numeric vector with one value per point: the copula at that point (or
+  its logarithm), or \code{NA} where the point has an \code{NA}
+  coordinate.
 }
 \seealso{
-  \code{\link{nacModel}}, \code{\link{rnac}}; \code{\link{theta2tau}}.
+  \code{\link{dnac}} for the density, \code{\link{nacModel}},
+  \code{\link{rnac}}; \code{\link{theta2tau}}.
 }
 \examples{
 m <- nacModel("Gumbel", 1.5, 1, list(nacModel("Gumbel", 3, 2:3)))
 pnac(c(0.5, 0.5, 0.5), m)
 ## margins are uniform: all other coordinates at 1
 pnac(c(1, 0.3, 1), m)
+## the logarithm where the copula underflows
+pnac(rep(1e-300, 3), m, log.p = TRUE)
 
 ## the empirical distribution of a sample against the copula
 set.seed(1)
