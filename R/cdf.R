@@ -45,6 +45,7 @@ pnac_logT <- function(node, u) {
 ## matrix, model).
 nac_points <- function(u, model, call) {
   model <- check_model(model, call = call)
+  check_given(u, "u", call)
   d <- nac_dim(model)
   if (is.data.frame(u))
     u <- as.matrix(u)
