@@ -55,8 +55,9 @@
 dens_power_lc <- function(alpha, one_m_alpha, D) {
   if (D < 1L)
     return(numeric(0))
-  l <- seq_len(D - 1L)
-  log(alpha) + cumsum(c(0, log(c(one_m_alpha, l[-1L] - alpha))))
+  ## log(l - alpha) for l = 1..D-1
+  lf <- log(c(one_m_alpha, seq_len(max(D - 2L, 0L)) + 1 - alpha))[seq_len(D - 1L)]
+  log(alpha) + cumsum(c(0, lf))
 }
 
 ## log(-log(1 - p e^-t)) for t in [0, Inf], p = 1 - e^-theta: the Frank

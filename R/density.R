@@ -30,7 +30,7 @@
 ##        numbers of the second kind;
 ##   products: (V)_a (V)_b = sum_l choose(a, l) choose(b, l) l! (V)_{a+b-l}.
 ##
-## Every coefficient is carried as a logarithm, one row per point, and
+## Every coefficient is carried as a logarithm, one column per point, and
 ## every sum is a log-sum-exp of non-negative terms, so the result keeps its
 ## relative accuracy wherever it lies, also far outside the double range.
 ## A child with its parent's theta has V_c = V_p and g_c(T) = T: its message
@@ -87,76 +87,118 @@ dens_bell_log <- function(lc) {
 }
 
 ## ---------------------------------------------------------------------
-## Operations on messages: matrices of log coefficients, one row per
-## point (or a single row shared by all points), column i + 1 for the
-## basis polynomial of degree i.
+## Operations on messages: matrices of log coefficients, row i + 1 for the
+## basis polynomial of degree i, one column per point (or a single column
+## shared by all points).
+
+## The largest value of each column.
+dens_colmax <- function(x) {
+  if (nrow(x) == 1L)
+    return(x[1L, ])
+  x[cbind(max.col(t(x), ties.method = "first"), seq_len(ncol(x)))]
+}
+
+## log(colSums(exp(x))), accurate for any range of the columns.
+dens_lse_cols <- function(x) {
+  if (nrow(x) == 1L)
+    return(x[1L, ])
+  M <- dens_colmax(x)
+  Mf <- M
+  Mf[!is.finite(M)] <- 0
+  out <- Mf + log(colSums(exp(x - rep(Mf, each = nrow(x)))))
+  out[which(M == Inf)] <- Inf
+  out
+}
+
+## log(sum(exp(x[g == k, j]))) for every group k = 1..ng of the rows (each
+## with a row) and column j, given M >= every term of its column: one
+## exponential per term after the shift by M, sums by group, and, where a
+## group's terms lie so far below M that the scaled sum nears the underflow
+## threshold, the group's log-sum-exp again with its own largest term.
+dens_lse_groups <- function(x, g, ng, M) {
+  Mf <- M
+  Mf[!is.finite(M)] <- 0
+  S <- rowsum(exp(x - rep(Mf, each = nrow(x))), g, reorder = TRUE)
+  dimnames(S) <- NULL
+  out <- log(S) + rep(Mf, each = ng)
+  low <- S < 1e-280 & rep(is.finite(M), each = ng)
+  for (k in which(rowSums(low) > 0)) {
+    j <- which(low[k, ])
+    out[k, j] <- dens_lse_cols(x[g == k, j, drop = FALSE])
+  }
+  out[, which(M == Inf)] <- Inf
+  out
+}
 
 ## The index table of the product of messages of degrees A and B: for each
-## term, the columns it takes, the log of its constant and the degree it
-## goes to, ordered by that degree.
+## term, the rows it takes, the log of its constant and the degree it goes
+## to (plus 1).
 dens_product_table <- function(A, B, basis) {
   a <- rep(0:A, B + 1L)
   b <- rep(0:B, each = A + 1L)
   if (basis == "power") {
-    tab <- data.frame(a = a, b = b, lk = 0, to = a + b)
+    lk <- numeric(length(a))
+    l <- integer(length(a))
   } else {
-    l <- lapply(0:min(A, B), function(l) {
-      keep <- a >= l & b >= l
-      data.frame(a = a[keep], b = b[keep],
-                 lk = lchoose(a[keep], l) + lchoose(b[keep], l) + lfactorial(l),
-                 to = a[keep] + b[keep] - l)
-    })
-    tab <- do.call(rbind, l)
+    l <- unlist(lapply(0:min(A, B), function(l) rep(l, sum(a >= l & b >= l))))
+    keep <- unlist(lapply(0:min(A, B), function(l) which(a >= l & b >= l)))
+    a <- a[keep]
+    b <- b[keep]
+    lk <- lchoose(a, l) + lchoose(b, l) + lfactorial(l)
   }
-  tab <- tab[order(tab$to), ]
-  list(a = tab$a + 1L, b = tab$b + 1L, lk = tab$lk,
-       groups = split(seq_len(nrow(tab)), tab$to), degree = A + B)
+  list(a = a + 1L, b = b + 1L, lk = lk, maxlk = max(lk),
+       to = a + b - l + 1L, degree = A + B)
 }
 
-## The product of the messages X and Y (as rows of log coefficients) by
-## the index table 'tab'.
+## A message for n points: its single column repeated.
+dens_expand <- function(X, n)
+  if (ncol(X) < n) X[, rep(1L, n), drop = FALSE] else X
+
+## The product of the messages X and Y by the index table 'tab'.
 dens_multiply <- function(X, Y, tab) {
-  n <- max(nrow(X), nrow(Y))
-  if (nrow(X) < n) X <- X[rep(1L, n), , drop = FALSE]
-  if (nrow(Y) < n) Y <- Y[rep(1L, n), , drop = FALSE]
-  terms <- X[, tab$a, drop = FALSE] + Y[, tab$b, drop = FALSE] +
-    rep(tab$lk, each = n)
-  out <- matrix(0, n, tab$degree + 1L)
-  for (k in seq_along(tab$groups))
-    out[, k] <- dens_lse_rows(terms[, tab$groups[[k]], drop = FALSE])
-  out
+  n <- max(ncol(X), ncol(Y))
+  X <- dens_expand(X, n)
+  Y <- dens_expand(Y, n)
+  terms <- X[tab$a, , drop = FALSE] + Y[tab$b, , drop = FALSE] + tab$lk
+  M <- dens_colmax(X) + dens_colmax(Y) + tab$maxlk
+  dens_lse_groups(terms, tab$to, tab$degree + 1L, M)
 }
 
-## log coefficients of V^k in the basis, as one row.
+## log coefficients of V^k in the basis, as one column.
 dens_own <- function(k, basis) {
   if (basis == "power")
-    return(matrix(c(rep(-Inf, k), 0), 1L))
+    return(matrix(c(rep(-Inf, k), 0)))
   ## V (V)_j = (V)_{j+1} + j (V)_j, k times
   x <- 0
   for (s in seq_len(k)) {
     j <- seq_along(x) - 1
-    up <- c(-Inf, x)
-    same <- c(x + log(j), -Inf)
-    x <- dens_lse_rows(cbind(up, same, deparse.level = 0L))
+    x <- dens_lse_cols(rbind(c(-Inf, x), c(x + log(j), -Inf),
+                             deparse.level = 0L))
   }
-  matrix(x, 1L)
+  matrix(x)
+}
+
+## The index table of the transform of a message of degree D with the Bell
+## table lB: the terms i >= m >= 1, grouped by m.
+dens_transform_table <- function(lB) {
+  D <- nrow(lB) - 1L
+  i <- unlist(lapply(seq_len(D), function(m) m:D))
+  m <- unlist(lapply(seq_len(D), function(m) rep(m, D - m + 1L)))
+  lb <- lB[cbind(i + 1L, m + 1L)]
+  list(i = i, m = m, lb = lb, maxlb = max(lb), D = D)
 }
 
 ## The message of a child carried to its parent's variate: the coefficient
 ## of b_m(V_p) is w^m sum_{i >= m} X_i a^i B_{i,m}(c).
-dens_transform <- function(X, la, lw, lB) {
+dens_transform <- function(X, la, lw, tr) {
   n <- length(la)
-  D <- ncol(X) - 1L
-  if (nrow(X) < n) X <- X[rep(1L, n), , drop = FALSE]
-  out <- matrix(-Inf, n, D + 1L)
-  out[, 1L] <- X[, 1L]
-  for (m in seq_len(D)) {
-    i <- m:D
-    terms <- X[, i + 1L, drop = FALSE] + outer(la, i) +
-      rep(lB[i + 1L, m + 1L], each = n)
-    out[, m + 1L] <- m * lw + dens_lse_rows(terms)
-  }
-  out
+  D <- tr$D
+  X <- dens_expand(X, n)
+  Xa <- X[-1L, , drop = FALSE] + outer(seq_len(D), la)   # X_i a^i, i >= 1
+  terms <- Xa[tr$i, , drop = FALSE] + tr$lb
+  M <- dens_colmax(Xa) + tr$maxlb
+  rbind(X[1L, ], dens_lse_groups(terms, tr$m, D, M) + outer(seq_len(D), lw),
+        deparse.level = 0L)
 }
 
 ## ---------------------------------------------------------------------
@@ -194,7 +236,7 @@ dens_plan <- function(node, diff, theta_p = NULL) {
   if (!is.null(theta_p) && D > 0L && node$theta > theta_p) {
     inner <- nac_dens[[node$family]]$inner_log(theta_p, node$theta, D)
     p$aw <- inner$aw
-    p$lB <- dens_bell_log(inner$lc)
+    p$tr <- dens_transform_table(dens_bell_log(inner$lc))
   }
   if (is.null(theta_p)) {
     indep <- fam$theta_indep
@@ -226,7 +268,7 @@ dens_node <- function(p, u) {
     if (ch$D == 0L) next
     R <- if (is.null(ch$aw)) r$msg else {
       aw <- ch$aw(r$lt)
-      dens_transform(r$msg, aw$la, aw$lw, ch$lB)
+      dens_transform(r$msg, aw$la, aw$lw, ch$tr)
     }
     t <- t + 1L
     tab <- p$tabs[[t]][[1L]]
@@ -244,7 +286,7 @@ dens_weights <- function(p, u) {
   s
 }
 
-## Rows per block of the evaluation, so that no matrix of terms grows
+## Points per block of the evaluation, so that no matrix of terms grows
 ## beyond about 2^20 values.
 dens_block_rows <- function(plan) max(1L, floor(2^20 / plan$width))
 
@@ -268,10 +310,8 @@ nac_dlog <- function(u, model, diff) {
   for (b in split(rows, (seq_along(rows) - 1L) %/% size)) {
     ub <- u[b, , drop = FALSE]
     r <- dens_node(plan, ub)
-    root <- plan$root(r$lt)
-    X <- r$msg
-    if (nrow(X) < length(b)) X <- X[rep(1L, length(b)), , drop = FALSE]
-    out[b] <- dens_lse_rows(X + root) + dens_weights(plan, ub)
+    X <- dens_expand(r$msg, length(b)) + t(plan$root(r$lt))
+    out[b] <- dens_lse_cols(X) + dens_weights(plan, ub)
   }
   out
 }
