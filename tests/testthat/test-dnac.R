@@ -92,7 +92,11 @@ test_that("log.p gives log C, also where C underflows", {
     m <- ref_trees$d5(f, th)
     expect_equal(pnac(x, m, log.p = TRUE), log(pnac(x, m)), tolerance = 1e-13,
                  label = f)
-    expect_identical(pnac(c(1, 1, 0.2, 1, 1), m, log.p = TRUE) <= 0, TRUE)
+    # the margins, the upper corner and a face where C vanishes
+    expect_equal(pnac(c(1, 1, 0.2, 1, 1), m, log.p = TRUE), log(0.2),
+                 tolerance = 1e-14, label = f)
+    expect_identical(pnac(rbind(rep(1, 5), c(1, 0, 1, 1, 1)), m, log.p = TRUE),
+                     c(0, -Inf), label = f)
   }
 })
 
