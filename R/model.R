@@ -15,11 +15,12 @@
 nacModel <- function(family, theta, vars = integer(0), children = list()) {
   call <- sys.call()
   family <- check_family(family, call = call)
+  fam <- nac_family_get(family)
   check_given(theta, "theta", call)
   if (!is.numeric(theta) || length(theta) != 1L ||
-      !isTRUE(nac_theta_ok(family, theta)))
+      !isTRUE(nac_theta_ok(fam, theta)))
     check_fail(sprintf("'theta' must be a single number in %s for the %s family",
-                       nac_theta_text(family), family), call)
+                       nac_theta_text(fam), family), call)
   theta <- as.double(theta)
   if (!is.numeric(vars) || anyNA(vars) || any(!is.finite(vars)) ||
       any(vars < 1) || any(vars != floor(vars)) ||
@@ -55,7 +56,7 @@ nacModel <- function(family, theta, vars = integer(0), children = list()) {
 
 ## All variables of the subtree, sorted.
 nac_vars <- function(model)
-  sort(c(model$vars, unlist(lapply(model$children, nac_vars))))
+  sort(unlist(lapply(nac_nodes(model), function(rec) rec$node$vars)))
 
 ## The dimension of a complete model: its number of variables.
 nac_dim <- function(model) length(nac_vars(model))
@@ -63,15 +64,21 @@ nac_dim <- function(model) length(nac_vars(model))
 ## The nodes in preorder (a node, then its children's subtrees in order),
 ## as a list of records: the node, the index of its parent (0 for the
 ## root) and its depth (0 for the root).
+## The walk keeps a stack of the nodes still to visit instead of
+## recursing, so that trees of any depth are walked within R's C stack.
 nac_nodes <- function(model) {
   out <- list()
-  walk <- function(node, parent, depth) {
-    out[[length(out) + 1L]] <<- list(node = node, parent = parent,
-                                     depth = depth)
+  stack <- list(list(node = model, parent = 0L, depth = 0L))
+  while (length(stack)) {
+    rec <- stack[[length(stack)]]
+    stack[[length(stack)]] <- NULL
+    out[[length(out) + 1L]] <- rec
     me <- length(out)
-    for (ch in node$children) walk(ch, me, depth + 1L)
+    ch <- rec$node$children
+    for (k in rev(seq_along(ch)))
+      stack[[length(stack) + 1L]] <- list(node = ch[[k]], parent = me,
+                                          depth = rec$depth + 1L)
   }
-  walk(model, 0L, 0L)
   out
 }
 

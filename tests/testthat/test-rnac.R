@@ -72,7 +72,7 @@ test_that("results are reproduced from the seed and n = 0 gives an empty matrix"
 test_that("samples follow the closed-form CDF, with uniform margins and Kendall's tau", {
   n <- 6000
   taus <- c(0.2, 0.45, 0.7, 0.6)
-  for (f in c("AMH", "Clayton", "Frank", "Gumbel", "Joe")) {
+  for (f in families) {
     tt <- if (f == "AMH") c(0.05, 0.15, 0.3, 0.25) else taus
     th <- tau2theta(f, tt)
     m <- tree3(f, th)
@@ -97,7 +97,7 @@ strong_cases <- list(
 
 test_that("at strong dependence every value is inside (0, 1) and the law holds", {
   n <- 4000
-  for (f in c("Clayton", "Frank", "Gumbel", "Joe", "AMH")) {
+  for (f in families) {
     cases <- if (f == "AMH")
       list(c(0, 0.3, 1/3 - 1e-9, 0.33), c(0.3, 1/3 - 1e-6, 1/3 - 1e-12, 1/3 - 1e-9))
     else strong_cases

@@ -4,7 +4,7 @@
 # The largest relative deviation of x from y (absolute where y is 0).
 rel_err <- function(x, y) max(abs(x - y) / ifelse(y == 0, 1, abs(y)))
 
-families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
+# the registered families are `families` (helper-families.R)
 theta_lower <- c(AMH = 0, Clayton = 0, Frank = 0, Gumbel = 1, Joe = 1)
 
 test_that("theta2tau gives the closed forms and high-precision values", {

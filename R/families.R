@@ -1,0 +1,138 @@
+## Archimedean families: the constructor of a family object and the
+## registry of the families the copula layer knows.
+##
+## A family object holds everything the layer knows about one Archimedean
+## family, as stats::family objects hold what glm() needs: constants and
+## closures of theta (and of the parameters of a nested pair).  The layer
+## (models, sampling, the distribution function, the conversions, fitting)
+## calls through the object and never names a family.  Each family is made
+## by nac_family() in its own file, R/family-<name>.R, which also holds the
+## family's mathematics and its literature.
+##
+## For the next contributor: a family object must have these fields.
+##
+##   name          the family's name as printed ("Frank").
+##   range         the parameter range: list(lower, lower_closed, upper,
+##                 upper_closed, model_upper).  [lower, upper] (each end
+##                 closed where its flag says) is where the generator is a
+##                 Laplace-Stieltjes transform; model_upper (<= upper) is
+##                 the largest theta of a model, below which every value the
+##                 layer computes stays sound (Frank: 700, where the
+##                 logarithmic root variates of order e^theta still fit a
+##                 double).  Models need theta in the range; the conversions
+##                 accept theta = lower also where the range is open there
+##                 (the independence limit of Clayton and Frank).
+##   indep         the theta of the independence copula, where V = 1 and
+##                 nothing is drawn for the root (NA where it is only a
+##                 limit).
+##   tau_max       the supremum of Kendall's tau over the range (1; 1/3 for
+##                 AMH), and tau_max_text, as messages show it ("1/3").
+##   psi(t, theta)         the generator at t >= 0 (a double, 0 or Inf).
+##   psi_lt(lt, theta)     the generator at exp(lt), lt in [-Inf, Inf].
+##   psiInv_log(u, theta)  log psi^{-1}(u) for u in [0, 1] (Inf at 0, -Inf
+##                         at 1).
+##   inner_log(lt, theta_p, theta_c)
+##                 log psi_p^{-1}(psi_c(exp(lt))), the inner generator of a
+##                 parent theta_p and a child theta_c >= theta_p.
+##   tau(theta)    Kendall's tau, for theta in [lower, upper] without NA.
+##   iTau(tau)     theta for tau in [0, tau_max) without NA.
+##   tail_lower(theta), tail_upper(theta)
+##                 the tail-dependence coefficients, vectorised, keeping
+##                 the NA and NaN of theta in place.
+##   rV0(n, theta) n draws of the root's V for theta other than indep, as
+##                 nac_V(lv, v): lv = log V, and v = V where the law is
+##                 discrete (whole numbers that the native samplers take).
+##   rV01(Vp, theta_p, theta_c, approx)
+##                 one draw of a child's V given each of its parent's
+##                 (Vp a nac_V), for theta_c > theta_p.
+##   Uprep(V)      what U() takes of a node's V, formed once per node.
+##   U(E, P, theta)
+##                 psi(E / V) for n standard exponentials E, P = Uprep(V).
+##   fit_tau_range()
+##                 the range of tau into which a fitted node's average tau
+##                 is clamped before it is turned into theta.
+##
+## The invariants every family keeps:
+##   - values on the log scale wherever they can leave the double range: V
+##     is carried as log V, T as log T, and psi, psi^{-1} and the inner
+##     generator are written in forms that keep their relative accuracy over
+##     the whole range of their arguments, up to model_upper;
+##   - the nesting condition: for theta_p <= theta_c in the range the inner
+##     generator has a completely monotone derivative, so that rV01 draws
+##     from a proper law; a sampled U lies in (0, 1) at every theta of a
+##     model;
+##   - every draw comes from R's streams in a documented order, so that a
+##     seed reproduces a sample.
+## The tests a new family must pass: add it to nac_family_list() below.
+## The family-wide tests then run on it (tests/testthat/test-families.R,
+## and the loops over the registered families in the tests of sampling,
+## the distribution function, the conversions and fitting): the generator
+## against its inverse on the log scale and its inner generator against
+## the composition, tau from the lower end of the range towards tau_max
+## and its inverse, the tail coefficients against the limits of the
+## copula, the Laplace transforms of the root's and a child's V against
+## psi, U inside (0, 1) at the strongest dependence, samples of trees
+## against pnac() with uniform margins, and fits that recover a tree.  Its
+## own closed forms and reference values go into the family tables of
+## test-pnac.R and test-tau.R.
+
+## A family object from its fields (described above), checked for
+## completeness.
+nac_family <- function(...) {
+  fam <- list(...)
+  fields <- c("name", "range", "indep", "tau_max", "tau_max_text", "psi",
+              "psi_lt",
+              "psiInv_log", "inner_log", "tau", "iTau", "tail_lower",
+              "tail_upper", "rV0", "rV01", "Uprep", "U", "fit_tau_range")
+  miss <- setdiff(fields, names(fam))
+  if (length(miss))
+    stop("a family object needs the fields ", paste(miss, collapse = ", "))
+  range_fields <- c("lower", "lower_closed", "upper", "upper_closed",
+                    "model_upper")
+  if (!identical(sort(names(fam$range)), sort(range_fields)))
+    stop("a family's range needs the fields ",
+         paste(range_fields, collapse = ", "))
+  structure(fam, class = "nacFamily")
+}
+
+## The registered families, in the order they are listed to the user.
+nac_family_list <- function()
+  list(nac_family_amh, nac_family_clayton, nac_family_frank,
+       nac_family_gumbel, nac_family_joe)
+
+## The names of the registered families.
+nac_family_names <- function()
+  vapply(nac_family_list(), `[[`, "", "name")
+
+## The family object named by 'family' (matched ignoring case), or NULL
+## when it names none of the families.
+nac_family_get <- function(family) {
+  if (!is.character(family) || length(family) != 1L || is.na(family))
+    return(NULL)
+  fams <- nac_family_list()
+  i <- match(tolower(family), tolower(vapply(fams, `[[`, "", "name")))
+  if (is.na(i)) NULL else fams[[i]]
+}
+
+## The model's range of theta as an interval, e.g. "[1, Inf)", "(0, 700]".
+nac_theta_text <- function(fam) {
+  r <- fam$range
+  up_closed <- r$model_upper < r$upper || r$upper_closed
+  format_interval(r$lower, r$model_upper, !r$lower_closed, !up_closed)
+}
+
+## TRUE where theta lies in the model's range for the family.
+nac_theta_ok <- function(fam, theta) {
+  r <- fam$range
+  lo <- if (r$lower_closed) theta >= r$lower else theta > r$lower
+  hi <- if (r$model_upper < r$upper || r$upper_closed)
+    theta <= r$model_upper else theta < r$upper
+  !is.na(theta) & lo & hi
+}
+
+## Tail-dependence coefficients shared by several families: none (0, with
+## the NA and NaN of theta in place), and 2 - 2^(1/theta) for theta >= 1,
+## without cancellation near theta = 1.
+tail_none <- function(theta) theta * 0
+
+tail_2m2pow <- function(theta) -2 * expm1(-log(2) * (theta - 1) / theta)
