@@ -18,6 +18,10 @@
 ## stable variates of children spread as widely, so V is formed on the log
 ## scale where it could leave the double range (variates-log.R).
 ##
+## theta is at most 1e300 in models: psi^{-1}(u) = expm1(-theta log u)
+## overflows for theta |log u| above the largest double, which would round
+## the distribution function at u near 0 to 0.
+##
 ## References:
 ##   D. G. Clayton (1978), A model for association in bivariate life tables
 ##     and its application in epidemiological studies of familial tendency
@@ -53,6 +57,15 @@ clayton_rV01 <- function(Vp, theta_p, theta_c, approx) {
   nac_V(rV01_clayton(Vp$lv, alpha, Ialpha))
 }
 
+## Below this alpha double rejection is not used: its test compares
+## exp(log(V0) / alpha - b log(m)), two terms of order 1 / alpha that
+## cancel to one of order 1, so that rounding would move the test by
+## 1e-16 |log V0| / alpha.  The sum of rejections on the log scale stays
+## exact there (its candidates' logarithms carry the error 1e-16 / alpha
+## too, but the acceptance e^-x and every later use of log V scale it by
+## alpha), at a cost proportional to V0.
+clayton_alpha_dr <- 1e-8
+
 ## Tilted stable variates with V0 = exp(lV0), h = 1, as logs.  Elements
 ## are drawn in four groups, each in index order: by the sum of rejections
 ## in the native sampler for V0 below the crossover of retstable(), where
@@ -63,10 +76,11 @@ clayton_rV01 <- function(Vp, theta_p, theta_c, approx) {
 ## the crossover on, where V0 alpha >= nac_tail_log / 700 (the result's
 ## lower tail is at most that of Gamma(V0 alpha), so it stays above
 ## e^-700); then on the log scale the rest, by the sum of rejections below
-## the crossover and by double rejection from it on.
+## the crossover and by double rejection from it on.  For alpha below
+## clayton_alpha_dr every element takes the sum of rejections.
 rV01_clayton <- function(lV0, alpha, Ialpha) {
   V0 <- exp(lV0)
-  sr <- V0 < retstable_crossover
+  sr <- V0 < retstable_crossover | alpha < clayton_alpha_dr
   lc <- (lV0 - log(pmax(1, round(V0)))) / alpha
   nat_sr <- sr & lc + stable_log_min(alpha) >= -700
   nat_dr <- !sr & V0 * alpha >= nac_tail_log / 700
@@ -106,7 +120,7 @@ clayton_U <- function(E, P, theta) {
 nac_family_clayton <- nac_family(
   name = "Clayton",
   range = list(lower = 0, lower_closed = FALSE, upper = Inf,
-               upper_closed = FALSE, model_upper = Inf),
+               upper_closed = FALSE, model_upper = 1e300),
   indep = NA,
   tau_max = 1, tau_max_text = "1",
   psi = clayton_psi,

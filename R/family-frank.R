@@ -7,7 +7,8 @@
 ## p = 1 - e^-theta, P(V = k) = p^k / (k theta).  Independence is the limit
 ## theta -> 0.  Models take theta up to 700 (tau 0.9943): beyond it the
 ## logarithmic root variates, of order e^theta, would leave the double
-## range.
+## range.  Below theta = log 2 the generator is evaluated in the form that
+## keeps its accuracy as theta goes to 0 (frank_log1mpe()).
 ##
 ## Nested pairs, theta_p <= theta_c, alpha = theta_p / theta_c, p = 1 -
 ## e^-theta: the inner generator is
@@ -31,10 +32,16 @@
 ##   M. Hofert (2011), Efficiently sampling nested Archimedean copulas,
 ##     Comput. Statist. Data Anal. 55, 57-70.
 
-## log(1 - (1 - e^-theta) e^-t) for t >= 0, accurate where 1 - e^-theta
-## rounds to 1: the term is -expm1(-t) + e^-(theta + t) for small t.
+## log(1 - (1 - e^-theta) e^-t) for t >= 0.  Where (1 - e^-theta) e^-t
+## is near 1 (t small, theta large) the term is formed as the sum of the
+## positive -expm1(-t) and e^-(theta + t), which keeps its value where
+## 1 - e^-theta rounds to 1; that sum is at most 3/4 for t <= log 2 and
+## theta > log 2, so that its logarithm is accurate.  Elsewhere, and for
+## every t at theta <= log 2, where the term is near 1 and its logarithm
+## near 0, log1p() of the small product keeps the relative accuracy.
 frank_log1mpe <- function(t, theta)
-  by_cases(t, t <= log(2), function(t) log(-expm1(-t) + exp(-(theta + t))),
+  by_cases(t, t <= log(2) & theta > log(2),
+           function(t) log(-expm1(-t) + exp(-(theta + t))),
            function(t) log1p(expm1(-theta) * exp(-t)))
 
 frank_psi <- function(t, theta) -frank_log1mpe(t, theta) / theta
@@ -211,7 +218,9 @@ rV01_frank <- function(Vp, theta_p, theta_c, approx) {
   ext <- which(ext)
   if (length(ext))
     out[ext] <- exp(frank_joe_log(Vp$lv[ext], theta_p, theta_c))
-  out
+  ## the Joe proposals above 'approx' come from the stable limit of the
+  ## sum: their values as the sum's, whole numbers of at least V0
+  pmax(V0, round(out))
 }
 
 ## The Frank inner law by termwise rejection, for whole numbers V0 >= 1:

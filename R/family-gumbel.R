@@ -17,6 +17,10 @@
 ## variates are formed on the log scale by Kanter's formula
 ## (variates-log.R) and the generator is evaluated from log t.
 ##
+## theta is at most 1e300 in models: log V and psi^{-1}(u) are of order
+## theta times the logarithms of uniforms, exponentials and u, which
+## overflow beyond it.
+##
 ## References:
 ##   E. J. Gumbel (1960), Distributions des valeurs extremes en plusieurs
 ##     dimensions, Publ. Inst. Statist. Univ. Paris 9, 171-173.
@@ -48,7 +52,7 @@ gumbel_rV01 <- function(Vp, theta_p, theta_c, approx) {
 nac_family_gumbel <- nac_family(
   name = "Gumbel",
   range = list(lower = 1, lower_closed = TRUE, upper = Inf,
-               upper_closed = FALSE, model_upper = Inf),
+               upper_closed = FALSE, model_upper = 1e300),
   indep = 1,
   tau_max = 1, tau_max_text = "1",
   psi = gumbel_psi,

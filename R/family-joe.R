@@ -22,6 +22,10 @@
 ## overflow a double with a probability that matters, so they are drawn on
 ## the log scale there (variates-log.R).
 ##
+## theta is at most 1e300 in models: log V and log psi^{-1}(u) are of
+## order theta times the logarithms of uniforms and of 1 - u, which
+## overflow beyond it.
+##
 ## References:
 ##   H. Joe (1993), Parametric families of multivariate distributions with
 ##     given margins, J. Multivariate Anal. 46, 262-282.
@@ -112,7 +116,10 @@ joe_rV01 <- function(Vp, theta_p, theta_c, approx) {
 ## Sums of v Sibuya(alpha) variates for v <= approx, natively where
 ## the sum stays inside the double range (sibuya_native_ok) and on the log
 ## scale for the others, each group in index order; then the stable limit
-## v^(1/alpha) S for the elements above approx.
+## v^(1/alpha) S for the elements above approx.  There lv is the limit's
+## logarithm, and v the limit rounded to a whole number of at least v, as
+## the sum is (below 2^52, where doubles have fractions), which the next
+## level's sums take.
 rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   n <- length(Vp$lv)
   lv <- numeric(n)
@@ -136,6 +143,10 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   if (length(st)) {
     lv[st] <- Vp$lv[st] / alpha + rstable_log(length(st), alpha, Ialpha)
     v[st] <- exp(lv[st])
+    ## the children's sums take the limit's values as the sum's own:
+    ## whole numbers, at least v; the node's variables take the limit
+    fr <- st[v[st] < 4503599627370496]
+    v[fr] <- pmax(Vp$v[fr], round(v[fr]))
   }
   nac_V(lv, v)
 }
@@ -143,7 +154,7 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
 nac_family_joe <- nac_family(
   name = "Joe",
   range = list(lower = 1, lower_closed = TRUE, upper = Inf,
-               upper_closed = FALSE, model_upper = Inf),
+               upper_closed = FALSE, model_upper = 1e300),
   indep = 1,
   tau_max = 1, tau_max_text = "1",
   psi = joe_psi,

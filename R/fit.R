@@ -169,14 +169,17 @@ nac_fit_tau <- function(tau, family, tol) {
   ## the table in preorder, the order of nac_nodes()
   order_pre <- integer(0)
   parent <- depth <- integer(0)
-  walk <- function(k, p, dep) {
-    order_pre[length(order_pre) + 1L] <<- k
-    parent[length(parent) + 1L] <<- p
-    depth[length(depth) + 1L] <<- dep
+  stack <- list(c(K, 0L, 0L))          # node, parent's row, depth
+  while (length(stack)) {
+    top <- stack[[length(stack)]]
+    stack[[length(stack)]] <- NULL
+    order_pre[length(order_pre) + 1L] <- top[1L]
+    parent[length(parent) + 1L] <- top[2L]
+    depth[length(depth) + 1L] <- top[3L]
     me <- length(order_pre)
-    for (c in nodes[[k]]$children) walk(c, me, dep + 1L)
+    for (c in rev(nodes[[top[1L]]]$children))
+      stack[[length(stack) + 1L]] <- c(c, me, top[3L] + 1L)
   }
-  walk(K, 0L, 0L)
   st <- do.call(rbind, lapply(nodes[order_pre], `[[`, "stats"))
   table <- data.frame(
     parent = parent, depth = depth,

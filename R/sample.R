@@ -66,7 +66,7 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## preorder (a node, then the subtrees of its children in order); at each
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
 ## then n exponentials for each of its own variables in increasing order.
-## A node's V is kept only until the last node of its subtree is drawn.
+## A node's V is kept only until its last child's V is drawn.
 rnac_stream <- function(n, model, approx) {
   nodes <- nac_nodes(model)
   U <- matrix(0, n, nac_dim(model))
@@ -74,10 +74,10 @@ rnac_stream <- function(n, model, approx) {
     return(U)
   K <- length(nodes)
   parent <- vapply(nodes, `[[`, 0L, "parent")
-  ## last[i]: the last node of i's subtree in preorder
+  ## last[i]: i's last child in preorder (i itself for a leaf)
   last <- seq_len(K)
-  for (i in rev(seq_len(K))) if (parent[i] > 0L)
-    last[parent[i]] <- max(last[parent[i]], last[i])
+  for (i in seq_len(K)) if (parent[i] > 0L)
+    last[parent[i]] <- i
   Vs <- vector("list", K)
   for (i in seq_len(K)) {
     node <- nodes[[i]]$node
@@ -99,11 +99,20 @@ rnac_stream <- function(n, model, approx) {
   U
 }
 
+## The smallest 'approx' of rnac().  Above 'approx' the sum of v Sibuya
+## variates (the Joe inner law, and the Joe proposals of the Frank inner
+## law) is replaced by its stable limit, whose Laplace transform is within
+## 0.271 / v of the sum's; from v = 100 on a sample of 50000 values cannot
+## tell the two apart, while at small v the limit's law is far from the
+## sum's (it puts mass below 1, where a sum of v >= 1 variates has none)
+## and the margins of the copula would no longer be uniform.
+nac_approx_min <- 100
+
 rnac <- function(n, model, approx = 10000, blocksize = 32768) {
   call <- sys.call()
   n <- check_n(n, call = call)
   model <- check_model(model, call = call)
-  approx <- check_whole(approx, "approx", 0, call = call)
+  approx <- check_whole(approx, "approx", nac_approx_min, call = call)
   blocksize <- check_whole(blocksize, "blocksize", 1, call = call)
   d <- nac_dim(model)
   if (as.double(n) * d > 4503599627370496)

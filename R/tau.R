@@ -32,11 +32,29 @@ tau2theta <- function(family, tau) {
   call <- sys.call()
   fam <- nac_family_get(check_family(family, call = call))
   check_given(tau, "tau", call)
-  t <- tau_check_values(tau, "tau", fam$name, 0, fam$tau_max,
-                        upper_open = TRUE,
-                        text = sprintf("[0, %s)", fam$tau_max_text),
-                        call = call)
-  tau_map(t, fam$iTau, tau)
+  top <- tau_model_max(fam)
+  t <- if (is.null(top))
+    tau_check_values(tau, "tau", fam$name, 0, fam$tau_max, upper_open = TRUE,
+                     text = sprintf("[0, %s)", fam$tau_max_text), call = call)
+  else
+    tau_check_values(tau, "tau", fam$name, 0, top, upper_open = FALSE,
+                     text = sprintf("[0, %s]",
+                                    format(floor(top * 1e15) / 1e15, digits = 15)),
+                     call = call)
+  ## the bisection ends within rounding of model_upper at the top
+  tau_map(t, function(v) pmin(fam$iTau(v), fam$range$model_upper), tau)
+}
+
+## The largest tau of a model of the family, where it lies below tau_max
+## (tau at model_upper, e.g. for a family whose models stop short of the
+## end of its range at a tau that a double tells from tau_max); NULL where
+## models reach every tau below tau_max.
+tau_model_max <- function(fam) {
+  r <- fam$range
+  if (!(r$model_upper < r$upper))
+    return(NULL)
+  top <- fam$tau(r$model_upper)
+  if (top < fam$tau_max) top else NULL
 }
 
 tailDependence <- function(family, theta) {

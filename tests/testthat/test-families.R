@@ -7,8 +7,9 @@
 family_thetas <- function(f) {
   fam <- family_object(f)
   th <- tau2theta(f, family_taus(f, c(1e-6, 0.2, 0.5, 0.8, 0.98)))
-  if (isTRUE(velmora:::nac_theta_ok(fam, fam$range$model_upper)))
-    th <- c(th, fam$range$model_upper)
+  top <- fam$range$model_upper
+  if (isTRUE(velmora:::nac_theta_ok(fam, top)) && fam$tau(top) < fam$tau_max)
+    th <- c(th, top)
   th[th > fam$range$lower | fam$range$lower_closed]
 }
 

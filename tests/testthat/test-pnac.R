@@ -121,3 +121,16 @@ test_that("bad arguments of pnac() are refused", {
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
   }
 })
+
+test_that("Frank at tiny theta is the independence copula to full accuracy", {
+  u <- rbind(c(0.5, 1, 1, 1), c(0.3, 0.6, 0.9, 0.99), c(1e-8, 0.5, 0.5, 1 - 1e-9))
+  for (th in c(1e-10, 1e-6, 1e-3)) {
+    m <- nacModel("Frank", th, 1:4)
+    # to first order in theta, psi(t) = e^-t (1 - theta (1 - e^-t) / 2), so
+    # C(u) = prod(u) (1 + theta (sum(1 - u) - 1 + prod(u)) / 2) + O(theta^2)
+    p <- apply(u, 1, prod)
+    first <- p * (1 + th * (rowSums(1 - u) - 1 + p) / 2)
+    expect_equal(pnac(u, m), first, tolerance = max(1e-14, 10 * th^2),
+                 label = paste(th))
+  }
+})
