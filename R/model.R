@@ -113,9 +113,12 @@ nac_recheck <- function(model, call) {
   built[[1L]]
 }
 
-## All variables of the subtree, sorted.
+## All variables of the subtree, sorted: the integer components of the
+## tree (its nodes' vars; nacModel() stores them as integers), collected by
+## rapply(), which walks the tree in compiled code.
 nac_vars <- function(model)
-  sort(unlist(lapply(nac_nodes(model), function(rec) rec$node$vars)))
+  sort(unlist(rapply(unclass(model), function(x) x, classes = "integer",
+                     how = "list"), use.names = FALSE))
 
 ## The dimension of a complete model: its number of variables.
 nac_dim <- function(model) length(nac_vars(model))
@@ -125,20 +128,35 @@ nac_dim <- function(model) length(nac_vars(model))
 ## root) and its depth (0 for the root).
 ## The walk keeps a stack of the nodes still to visit instead of
 ## recursing, so that trees of any depth are walked within R's C stack.
+## The lists of visited nodes and of the stack grow by doubling, so that
+## a walk takes time linear in the number of nodes.
 nac_nodes <- function(model) {
-  out <- list()
-  stack <- list(list(node = model, parent = 0L, depth = 0L))
-  while (length(stack)) {
-    rec <- stack[[length(stack)]]
-    stack[[length(stack)]] <- NULL
-    out[[length(out) + 1L]] <- rec
-    me <- length(out)
+  out <- vector("list", 16L)
+  n_out <- 0L
+  stack <- vector("list", 16L)
+  stack[[1L]] <- list(node = model, parent = 0L, depth = 0L)
+  top <- 1L
+  while (top > 0L) {
+    rec <- stack[[top]]
+    stack[top] <- list(NULL)
+    top <- top - 1L
+    n_out <- n_out + 1L
+    if (n_out > length(out))
+      length(out) <- 2L * length(out)
+    ## a new list, which R stores without searching it for a cycle as it
+    ## would search 'rec' (the whole subtree) before storing that
+    out[[n_out]] <- list(node = rec$node, parent = rec$parent,
+                         depth = rec$depth)
     ch <- rec$node$children
-    for (k in rev(seq_along(ch)))
-      stack[[length(stack) + 1L]] <- list(node = ch[[k]], parent = me,
-                                          depth = rec$depth + 1L)
+    if (top + length(ch) > length(stack))
+      length(stack) <- 2L * (top + length(ch))
+    for (k in rev(seq_along(ch))) {
+      top <- top + 1L
+      stack[[top]] <- list(node = ch[[k]], parent = n_out,
+                           depth = rec$depth + 1L)
+    }
   }
-  out
+  out[seq_len(n_out)]
 }
 
 ## Stops unless 'model' is a valid nacModel (checked again as nacModel()
