@@ -30,6 +30,8 @@
 ##                 AMH), and tau_max_text, as messages show it ("1/3").
 ##   psi(t, theta)         the generator at t >= 0 (a double, 0 or Inf).
 ##   psi_lt(lt, theta)     the generator at exp(lt), lt in [-Inf, Inf].
+##   psi1m_lt(lt, theta)   1 - psi(exp(lt)), accurate where psi is near 1
+##                         (the values of reflected variables).
 ##   psiInv_log(u, theta)  log psi^{-1}(u) for u in [0, 1] (Inf at 0, -Inf
 ##                         at 1).
 ##   inner_log(lt, theta_p, theta_c)
@@ -82,7 +84,7 @@
 nac_family <- function(...) {
   fam <- list(...)
   fields <- c("name", "range", "indep", "tau_max", "tau_max_text", "psi",
-              "psi_lt",
+              "psi_lt", "psi1m_lt",
               "psiInv_log", "inner_log", "tau", "iTau", "tail_lower",
               "tail_upper", "rV0", "rV01", "Uprep", "U", "fit_tau_range")
   miss <- setdiff(fields, names(fam))

@@ -29,6 +29,12 @@ amh_psi <- function(t, theta) (1 - theta) / (expm1(t) + (1 - theta))
 
 amh_psi_lt <- function(lt, theta) amh_psi(exp(lt), theta)
 
+## 1 - psi(t) = (e^t - 1) / (e^t - theta), from lt = log t
+amh_psi1m_lt <- function(lt, theta) {
+  em <- exp(logexpm1_lt(lt))
+  em / (em + (1 - theta))
+}
+
 ## psi^{-1}(u) = log(1 + (1 - theta)(1 - u) / u)
 amh_psiInv_log <- function(u, theta)
   loglog1pexp(log1p(-theta) + log1p(-u) - log(u))
@@ -84,6 +90,7 @@ nac_family_amh <- nac_family(
   tau_max = 1 / 3, tau_max_text = "1/3",
   psi = amh_psi,
   psi_lt = amh_psi_lt,
+  psi1m_lt = amh_psi1m_lt,
   psiInv_log = amh_psiInv_log,
   inner_log = amh_inner_log,
   tau = amh_tau,

@@ -35,6 +35,9 @@ clayton_psi <- function(t, theta) exp(-log1p(t) / theta)
 
 clayton_psi_lt <- function(lt, theta) exp(-log1pexp(lt) / theta)
 
+## 1 - psi(t) = -expm1(-log(1 + t) / theta)
+clayton_psi1m_lt <- function(lt, theta) -expm1(-log1pexp(lt) / theta)
+
 ## psi^{-1}(u) = u^-theta - 1 = expm1(-theta log u)
 clayton_psiInv_log <- function(u, theta) logexpm1(-theta * log(u))
 
@@ -125,6 +128,7 @@ nac_family_clayton <- nac_family(
   tau_max = 1, tau_max_text = "1",
   psi = clayton_psi,
   psi_lt = clayton_psi_lt,
+  psi1m_lt = clayton_psi1m_lt,
   psiInv_log = clayton_psiInv_log,
   inner_log = clayton_inner_log,
   tau = function(theta) theta / (theta + 2),

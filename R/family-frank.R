@@ -48,6 +48,13 @@ frank_psi <- function(t, theta) -frank_log1mpe(t, theta) / theta
 
 frank_psi_lt <- function(lt, theta) -frank_log1mpe(exp(lt), theta) / theta
 
+## 1 - psi(t) = log(e^theta (1 - (1 - e^-theta) e^-t)) / theta
+##            = log1p((e^theta - 1) (1 - e^-t)) / theta,
+## from lt = log t; (e^theta - 1)(1 - e^-t) is carried in logarithms so
+## that it keeps its value where t underflows and where e^theta overflows.
+frank_psi1m_lt <- function(lt, theta)
+  exp(loglog1pexp(logexpm1(theta) + log1mexp_lt(lt)) - log(theta))
+
 ## psi^{-1}(u) = log(1 + x) with
 ## x = e^{-theta u} (1 - e^{-theta (1 - u)}) / (1 - e^{-theta u}),
 ## which keeps its accuracy for u near 1 and for theta u large
@@ -279,6 +286,7 @@ nac_family_frank <- nac_family(
   tau_max = 1, tau_max_text = "1",
   psi = frank_psi,
   psi_lt = frank_psi_lt,
+  psi1m_lt = frank_psi1m_lt,
   psiInv_log = frank_psiInv_log,
   inner_log = frank_inner_log,
   tau = frank_tau,

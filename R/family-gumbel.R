@@ -33,6 +33,8 @@ gumbel_psi <- function(t, theta) exp(-t^(1 / theta))
 
 gumbel_psi_lt <- function(lt, theta) exp(-exp(lt / theta))
 
+gumbel_psi1m_lt <- function(lt, theta) -expm1(-exp(lt / theta))
+
 gumbel_psiInv_log <- function(u, theta) theta * log(-log(u))
 
 gumbel_inner_log <- function(lt, theta_p, theta_c) {
@@ -57,6 +59,7 @@ nac_family_gumbel <- nac_family(
   tau_max = 1, tau_max_text = "1",
   psi = gumbel_psi,
   psi_lt = gumbel_psi_lt,
+  psi1m_lt = gumbel_psi1m_lt,
   psiInv_log = gumbel_psiInv_log,
   inner_log = gumbel_inner_log,
   tau = function(theta) (theta - 1) / theta,      # theta - 1 is exact near 1

@@ -38,6 +38,9 @@ joe_psi <- function(t, theta) -expm1(log1mexp(t) / theta)
 
 joe_psi_lt <- function(lt, theta) -expm1(log1mexp_lt(lt) / theta)
 
+## 1 - psi(t) = (1 - e^-t)^(1/theta)
+joe_psi1m_lt <- function(lt, theta) exp(log1mexp_lt(lt) / theta)
+
 ## psi^{-1}(u) = -log(1 - (1 - u)^theta)
 joe_psiInv_log <- function(u, theta) logmlog1mexp(theta * log1p(-u))
 
@@ -159,6 +162,7 @@ nac_family_joe <- nac_family(
   tau_max = 1, tau_max_text = "1",
   psi = joe_psi,
   psi_lt = joe_psi_lt,
+  psi1m_lt = joe_psi1m_lt,
   psiInv_log = joe_psiInv_log,
   inner_log = joe_inner_log,
   tau = function(theta) joe_tau(theta - 1),

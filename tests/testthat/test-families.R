@@ -124,3 +124,20 @@ test_that("U = psi(E / V) lies inside (0, 1) at the strongest dependence", {
     expect_true(all(U > 0 & U < 1), label = f)
   }
 })
+
+test_that("1 - psi keeps its accuracy where psi is near 1", {
+  w <- 10^-c(1, 3, 6, 9, 12, 15)
+  u <- 1 - w
+  w <- 1 - u                                  # exact
+  for (f in families) {
+    fam <- family_object(f)
+    for (th in family_thetas(f)) {
+      lt <- fam$psiInv_log(u, th)
+      expect_equal(fam$psi1m_lt(lt, th), w, tolerance = 1e-9,
+                   label = sprintf("%s theta %g", f, th))
+      lt <- log(c(0.5, 2, 10))
+      expect_equal(fam$psi1m_lt(lt, th), 1 - fam$psi_lt(lt, th), tolerance = 1e-12,
+                   label = sprintf("%s theta %g", f, th))
+    }
+  }
+})
