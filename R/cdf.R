@@ -5,11 +5,11 @@
 ##
 ## and with T_k the child's own sum, psi^{-1}(C_k(u)) is the inner
 ## generator psi^{-1}(psi_k(T_k)).  Every T is carried as its logarithm and
-## the inner generators are evaluated from it (generators.R), so that the
-## sums keep their value where psi^{-1}(u_j) is far below the double range
-## (Gumbel's psi^{-1}(u) = (-log u)^theta at u = 1 - 1e-7, theta = 50, is
-## about 1e-350) and a child's copula never has to be formed, and rounded
-## to 1, on the way.
+## the inner generators are evaluated from it (the families' inner_log),
+## so that the sums keep their value where psi^{-1}(u_j) is far below the
+## double range (at strong dependence it can be 1e-350 for u_j = 1 - 1e-7)
+## and a child's copula never has to be formed, and rounded to 1, on the
+## way.
 
 ## log(sum(exp(x))) over the columns of the list of vectors xs, elementwise;
 ## -Inf for an empty sum, Inf where a term is Inf, NA where one is NA.
@@ -28,15 +28,27 @@ lse_list <- function(xs, n) {
   out
 }
 
-## log T of a node at the rows of the n x d matrix u.
-pnac_logT <- function(node, u) {
+## log T of the root at the rows of the n x d matrix u.  The nodes are
+## taken in reverse preorder, so that every child's log T is known before
+## its parent's; at each node the terms are its own variables in order,
+## then its children in order.
+pnac_logT <- function(model, u) {
   n <- nrow(u)
-  terms <- lapply(node$vars, function(j)
-    psiInv_log(node$family, u[, j], node$theta))
-  for (ch in node$children)
-    terms[[length(terms) + 1L]] <-
-      psiInner_log(node$family, pnac_logT(ch, u), node$theta, ch$theta)
-  lse_list(terms, n)
+  nodes <- nac_nodes(model)
+  parent <- vapply(nodes, `[[`, 0L, "parent")
+  lT <- vector("list", length(nodes))
+  for (i in rev(seq_along(nodes))) {
+    node <- nodes[[i]]$node
+    fam <- nac_family_get(node$family)
+    terms <- lapply(node$vars, function(j) fam$psiInv_log(u[, j], node$theta))
+    for (k in which(parent == i)) {
+      terms[[length(terms) + 1L]] <-
+        fam$inner_log(lT[[k]], node$theta, nodes[[k]]$node$theta)
+      lT[k] <- list(NULL)
+    }
+    lT[[i]] <- lse_list(terms, n)
+  }
+  lT[[1L]]
 }
 
 ## The points u of pnac() and dnac() checked against the model: a
@@ -78,7 +90,7 @@ pnac <- function(u, model, log.p = FALSE) {
   lt <- pnac_logT(model, u)
   out <- if (log.p)
     pmin(nac_dens[[model$family]]$psi_log_lt(lt, model$theta), 0)
-  else psi_lt(model$family, lt, model$theta)
+  else nac_family_get(model$family)$psi_lt(lt, model$theta)
   out[apply(is.na(u), 1L, any)] <- NA_real_
   out
 }

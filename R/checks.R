@@ -157,10 +157,10 @@ check_choice <- function(x, name, choices, call = check_caller()) {
   choices[[i]]
 }
 
-## The name of a copula family, matched ignoring case against the five
-## families.  Returns the canonical name.
+## The name of a copula family, matched ignoring case against the
+## registered families (families.R).  Returns the canonical name.
 check_family <- function(family, name = "family", call = check_caller())
-  check_choice(family, name, nac_family_names, call = call)
+  check_choice(family, name, nac_family_names(), call = call)
 
 ## A data set: a numeric matrix or a data frame of numeric columns (with
 ## 'vector_ok', also a numeric vector, taken as one column), without NA

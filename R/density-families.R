@@ -1,6 +1,8 @@
 ## The pieces of the five families that the densities (density.R) and the
 ## logarithm of the distribution function need, one list of closures per
-## family.  The generic code reaches them only as nac_dens[[family]]$field.
+## family, next to the family objects (families.R) whose generators,
+## inverses and inner generators they complement.  The generic code reaches
+## them only as nac_dens[[family]]$field.
 ##
 ## Given the variates V of the tree's nodes, the U_j are independent with
 ## P(U_j <= u | V) = exp(-V_n psi_n^{-1}(u)), n the node holding j; so a
@@ -13,7 +15,6 @@
 ##                V (V - 1) ... (V - i + 1), AMH, Frank and Joe), the basis
 ##                in which the polynomial messages between nodes have
 ##                non-negative coefficients.
-##   theta_indep  the parameter of the independence copula (V = 1), or NA.
 ##   psiInvD_log(u, theta)
 ##                log |(psi^{-1})'(u)| for u in (0, 1).
 ##   psi_log_lt(lt, theta)
@@ -22,8 +23,9 @@
 ##                a function of lt giving the length(lt) x (D + 1) matrix of
 ##                log E[b_i(V) exp(-V T)], i = 0..D, T = exp(lt), V of the
 ##                generator psi (its Laplace transform), theta not the
-##                independence value.
-##   inner_log(theta_p, theta_c, D)
+##                independence value (the family object's 'indep', where
+##                V = 1, is handled by density.R).
+##   inner_bell(theta_p, theta_c, D)
 ##                the inner law of a child: V_c given V_p = v has Laplace
 ##                transform exp(-v g(T)), g = psi_p^{-1} o psi_c, and
 ##                  E[b_i(V_c) e^{-V_c T} | V_p = v]
@@ -74,7 +76,6 @@ joe_lml1 <- function(lt)
 nac_dens <- list(
   AMH = list(
     basis = "factorial",
-    theta_indep = 0,
     ## (1 - theta) / (u (1 - theta + theta u))
     psiInvD_log = function(u, theta)
       log1p(-theta) - log(u) - log((1 - theta) + theta * u),
@@ -107,7 +108,7 @@ nac_dens <- list(
     ## G(z) = q z / (1 - r z), r = (theta_c - theta_p) / (1 - theta_p):
     ## x_j = j! (r z)^(j - 1) / (1 - r z)^j, so c_j = j!,
     ## a = r z / (1 - r z), w = 1 / (r z)
-    inner_log = function(theta_p, theta_c, D) {
+    inner_bell = function(theta_p, theta_c, D) {
       lr <- log(theta_c - theta_p) - log1p(-theta_p)
       r <- exp(lr)
       list(lc = lfactorial(seq_len(D)),
@@ -120,7 +121,6 @@ nac_dens <- list(
 
   Clayton = list(
     basis = "power",
-    theta_indep = NA,
     ## theta u^(-theta - 1)
     psiInvD_log = function(u, theta) log(theta) - (theta + 1) * log(u),
     ## psi = (1 + t)^(-1/theta)
@@ -136,7 +136,7 @@ nac_dens <- list(
       }
     },
     ## g(T) = (1 + T)^alpha - 1: x_j = c_j(alpha) (1 + T)^(alpha - j)
-    inner_log = function(theta_p, theta_c, D) {
+    inner_bell = function(theta_p, theta_c, D) {
       alpha <- theta_p / theta_c
       list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
            aw = function(lt) {
@@ -147,7 +147,6 @@ nac_dens <- list(
 
   Frank = list(
     basis = "factorial",
-    theta_indep = NA,
     ## theta / (e^(theta u) - 1)
     psiInvD_log = function(u, theta) log(theta) - logexpm1(theta * u),
     ## psi = -log(1 - p e^-t) / theta
@@ -169,7 +168,7 @@ nac_dens <- list(
     },
     ## G(z) = (1 - (1 - p_c z)^alpha) / p_p; with y = p_c z,
     ## x_j = c_j(alpha) (y / (1 - y))^j (1 - y)^alpha / (1 - (1 - y)^alpha)
-    inner_log = function(theta_p, theta_c, D) {
+    inner_bell = function(theta_p, theta_c, D) {
       alpha <- theta_p / theta_c
       lpc <- log1mexp(theta_c)
       list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
@@ -184,7 +183,6 @@ nac_dens <- list(
 
   Gumbel = list(
     basis = "power",
-    theta_indep = 1,
     ## theta (-log u)^(theta - 1) / u
     psiInvD_log = function(u, theta) {
       r <- log(theta) - log(u)
@@ -210,7 +208,7 @@ nac_dens <- list(
       }
     },
     ## g(T) = T^alpha: x_j = c_j(alpha) T^(alpha - j)
-    inner_log = function(theta_p, theta_c, D) {
+    inner_bell = function(theta_p, theta_c, D) {
       alpha <- theta_p / theta_c
       list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
            aw = function(lt) list(la = -lt, lw = alpha * lt))
@@ -218,7 +216,6 @@ nac_dens <- list(
 
   Joe = list(
     basis = "factorial",
-    theta_indep = 1,
     ## theta (1 - u)^(theta - 1) / (1 - (1 - u)^theta)
     psiInvD_log = function(u, theta) {
       l1 <- log1p(-u)
@@ -244,7 +241,7 @@ nac_dens <- list(
     },
     ## summands Sibuya(alpha): G(z) = 1 - (1 - z)^alpha,
     ## x_j = c_j(alpha) (z / (1 - z))^j (1 - z)^alpha / (1 - (1 - z)^alpha)
-    inner_log = function(theta_p, theta_c, D) {
+    inner_bell = function(theta_p, theta_c, D) {
       alpha <- theta_p / theta_c
       list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
            aw = function(lt) {

@@ -208,13 +208,13 @@ dens_transform <- function(X, la, lw, tr) {
 ## the inner law's pieces and Bell table.
 
 dens_plan <- function(node, diff, theta_p = NULL) {
-  fam <- nac_dens[[node$family]]
+  dens <- nac_dens[[node$family]]
   kids <- lapply(node$children, dens_plan, diff = diff, theta_p = node$theta)
   own <- node$vars[diff[node$vars]]
   k <- length(own)
   D <- k + sum(vapply(kids, `[[`, 0L, "D"))
   p <- list(family = node$family, theta = node$theta, vars = node$vars,
-            own = own, k = k, D = D, children = kids, basis = fam$basis,
+            own = own, k = k, D = D, children = kids, basis = dens$basis,
             width = max(1, vapply(kids, `[[`, 0, "width")))
   ## the products, in the order of the children with a message
   deg <- k
@@ -225,31 +225,31 @@ dens_plan <- function(node, diff, theta_p = NULL) {
       deg <- ch$D
       tabs[[length(tabs) + 1L]] <- list(NULL)
     } else {
-      tab <- dens_product_table(deg, ch$D, fam$basis)
+      tab <- dens_product_table(deg, ch$D, dens$basis)
       p$width <- max(p$width, length(tab$a))
       tabs[[length(tabs) + 1L]] <- list(tab)
       deg <- deg + ch$D
     }
   }
   p$tabs <- tabs
-  p$own_msg <- dens_own(k, fam$basis)
+  p$own_msg <- dens_own(k, dens$basis)
   if (!is.null(theta_p) && D > 0L && node$theta > theta_p) {
-    inner <- nac_dens[[node$family]]$inner_log(theta_p, node$theta, D)
+    inner <- dens$inner_bell(theta_p, node$theta, D)
     p$aw <- inner$aw
     p$tr <- dens_transform_table(dens_bell_log(inner$lc))
   }
   if (is.null(theta_p)) {
-    indep <- fam$theta_indep
+    indep <- nac_family_get(node$family)$indep
     p$root <- if (!is.na(indep) && node$theta == indep) {
       ## V_0 = 1: E[b_i(1) e^{-T}], b_i(1) = 1 in the power basis and
       ## (1)_i = 1, 1, 0, 0, .. in the factorial basis
-      keep <- if (fam$basis == "power") D + 1L else min(D + 1L, 2L)
+      keep <- if (dens$basis == "power") D + 1L else min(D + 1L, 2L)
       function(lt) {
         out <- matrix(-Inf, length(lt), D + 1L)
         out[, seq_len(keep)] <- -exp(lt)
         out
       }
-    } else fam$root_log(node$theta, D)
+    } else dens$root_log(node$theta, D)
   }
   p$width <- max(p$width, (D + 1L)^2)
   p
@@ -258,13 +258,13 @@ dens_plan <- function(node, diff, theta_p = NULL) {
 ## log T and the message of a planned node at the rows of u.
 dens_node <- function(p, u) {
   n <- nrow(u)
-  terms <- lapply(p$vars, function(j) psiInv_log(p$family, u[, j], p$theta))
+  fam <- nac_family_get(p$family)
+  terms <- lapply(p$vars, function(j) fam$psiInv_log(u[, j], p$theta))
   msg <- p$own_msg
   t <- 0L
   for (ch in p$children) {
     r <- dens_node(ch, u)
-    terms[[length(terms) + 1L]] <-
-      psiInner_log(p$family, r$lt, p$theta, ch$theta)
+    terms[[length(terms) + 1L]] <- fam$inner_log(r$lt, p$theta, ch$theta)
     if (ch$D == 0L) next
     R <- if (is.null(ch$aw)) r$msg else {
       aw <- ch$aw(r$lt)

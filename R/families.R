@@ -1,62 +1,141 @@
-## Inner-distribution (F01) variates of the Joe and Frank families.
+## Archimedean families: the constructor of a family object and the
+## registry of the families the copula layer knows.
 ##
-## approx: outer values V0 above it are drawn by the stable approximation
-## V0^(1/alpha) * S, the limit law of a sum of V0 Sibuya variates, and the
-## others exactly as such a sum.  The error of the approximation falls like
-## 1/V0, while the exact sum costs V0 uniforms; 10000 keeps both small.
+## A family object holds everything the layer knows about one Archimedean
+## family, as stats::family objects hold what glm() needs: constants and
+## closures of theta (and of the parameters of a nested pair).  The layer
+## (models, sampling, the distribution function, the conversions, fitting)
+## calls through the object and never names a family.  Each family is made
+## by nac_family() in its own file, R/family-<name>.R, which also holds the
+## family's mathematics and its literature.
 ##
-## rej: both Frank methods are exact, so rej only decides speed.  The
-## quantity theta0 * V0 * p0^(V0 - 1) it is compared with is about the ratio
-## of the expected cost of the logarithmic sum to that of the Joe rejection,
-## so 1 is the break-even point.
+## For the next contributor: a family object must have these fields.
+##
+##   name          the family's name as printed ("Frank").
+##   range         the parameter range: list(lower, lower_closed, upper,
+##                 upper_closed, model_upper).  [lower, upper] (each end
+##                 closed where its flag says) is where the generator is a
+##                 Laplace-Stieltjes transform; model_upper (<= upper) is
+##                 the largest theta of a model, below which every value the
+##                 layer computes stays sound (Frank: 700, where the
+##                 logarithmic root variates of order e^theta still fit a
+##                 double; 1e300 where theta times the logarithms of
+##                 variates and of u would otherwise overflow).  Models need theta in the range; the conversions
+##                 accept theta = lower also where the range is open there
+##                 (the independence limit of Clayton and Frank).
+##   indep         the theta of the independence copula, where V = 1 and
+##                 nothing is drawn for the root (NA where it is only a
+##                 limit).
+##   tau_max       the supremum of Kendall's tau over the range (1; 1/3 for
+##                 AMH), and tau_max_text, as messages show it ("1/3").
+##   psi(t, theta)         the generator at t >= 0 (a double, 0 or Inf).
+##   psi_lt(lt, theta)     the generator at exp(lt), lt in [-Inf, Inf].
+##   psi1m_lt(lt, theta)   1 - psi(exp(lt)), accurate where psi is near 1
+##                         (the values of reflected variables).
+##   psiInv_log(u, theta)  log psi^{-1}(u) for u in [0, 1] (Inf at 0, -Inf
+##                         at 1).
+##   inner_log(lt, theta_p, theta_c)
+##                 log psi_p^{-1}(psi_c(exp(lt))), the inner generator of a
+##                 parent theta_p and a child theta_c >= theta_p.
+##   tau(theta)    Kendall's tau, for theta in [lower, upper] without NA.
+##   iTau(tau)     theta for tau in [0, tau_max) without NA.
+##   tail_lower(theta), tail_upper(theta)
+##                 the tail-dependence coefficients, vectorised, keeping
+##                 the NA and NaN of theta in place.
+##   rV0(n, theta) n draws of the root's V for theta other than indep, as
+##                 nac_V(lv, v): lv = log V, and v = V where the law is
+##                 discrete (whole numbers that the native samplers take).
+##   rV01(Vp, theta_p, theta_c, approx)
+##                 one draw of a child's V given each of its parent's
+##                 (Vp a nac_V), for theta_c > theta_p.
+##   Uprep(V)      what U() takes of a node's V, formed once per node.
+##   U(E, P, theta)
+##                 psi(E / V) for n standard exponentials E, P = Uprep(V).
+##   fit_tau_range()
+##                 the range of tau into which a fitted node's average tau
+##                 is clamped before it is turned into theta.
+##
+## The invariants every family keeps:
+##   - values on the log scale wherever they can leave the double range: V
+##     is carried as log V, T as log T, and psi, psi^{-1} and the inner
+##     generator are written in forms that keep their relative accuracy over
+##     the whole range of their arguments, up to model_upper;
+##   - the nesting condition: for theta_p <= theta_c in the range the inner
+##     generator has a completely monotone derivative, so that rV01 draws
+##     from a proper law; a sampled U lies in (0, 1) at every theta of a
+##     model;
+##   - every draw comes from R's streams in a documented order, so that a
+##     seed reproduces a sample.
+## The tests a new family must pass: add it to nac_family_list() below.
+## The family-wide tests then run on it (tests/testthat/test-families.R,
+## and the loops over the registered families in the tests of sampling,
+## the distribution function, the conversions and fitting): the generator
+## against its inverse on the log scale and its inner generator against
+## the composition, tau from the lower end of the range towards tau_max
+## and its inverse, the tail coefficients against the limits of the
+## copula, the Laplace transforms of the root's and a child's V against
+## psi, U inside (0, 1) at the strongest dependence, samples of trees
+## against pnac() with uniform margins, and fits that recover a tree.  Its
+## own closed forms and reference values go into the family tables of
+## test-pnac.R and test-tau.R.
 
-## V0: both inner laws are defined for whole numbers V0 (the outer Sibuya
-## and logarithmic variates are whole); 0 gives 0.
-
-rF01Joe <- function(V0, alpha, approx = 10000) {
-  V0 <- check_V0(V0, whole = TRUE)
-  alpha <- check_number(alpha, "alpha", 0, 1, lower_open = TRUE)
-  approx <- check_whole(approx, "approx", 0)
-  .Call("rF01Joe_vec_c", V0, alpha, approx, PACKAGE = "velmora")
+## A family object from its fields (described above), checked for
+## completeness.
+nac_family <- function(...) {
+  fam <- list(...)
+  fields <- c("name", "range", "indep", "tau_max", "tau_max_text", "psi",
+              "psi_lt", "psi1m_lt",
+              "psiInv_log", "inner_log", "tau", "iTau", "tail_lower",
+              "tail_upper", "rV0", "rV01", "Uprep", "U", "fit_tau_range")
+  miss <- setdiff(fields, names(fam))
+  if (length(miss))
+    stop("a family object needs the fields ", paste(miss, collapse = ", "))
+  range_fields <- c("lower", "lower_closed", "upper", "upper_closed",
+                    "model_upper")
+  if (!identical(sort(names(fam$range)), sort(range_fields)))
+    stop("a family's range needs the fields ",
+         paste(range_fields, collapse = ", "))
+  structure(fam, class = "nacFamily")
 }
 
-## The logarithmic sum method counts its terms in an int.
-rF01Frank_max_terms <- 2147483647
+## The registered families, in the order they are listed to the user.
+nac_family_list <- function()
+  list(nac_family_amh, nac_family_clayton, nac_family_frank,
+       nac_family_gumbel, nac_family_joe)
 
-rF01Frank <- function(V0, theta0, theta1, rej = 1, approx = 10000) {
-  call <- sys.call()
-  V0 <- check_V0(V0, whole = TRUE, call = call)
-  theta0 <- check_number(theta0, "theta0", 0, lower_open = TRUE, call = call)
-  theta1 <- check_number(theta1, "theta1", theta0,
-                         what = "in [theta0, Inf)", call = call)
-  rej <- check_number(rej, "rej", what = "in [-Inf, Inf]", finite = FALSE,
-                      call = call)
-  ## the logarithmic sum method draws logarithmic variates with
-  ## Ip = exp(-theta1), which must lie in (0, 1): it underflows to 0 beyond
-  ## about 745 and rounds to 1 below about 5.6e-17; only rej = -Inf keeps
-  ## every element off that method
-  if (rej > -Inf) {
-    if (!(exp(-theta1) > 0))
-      check_fail(paste("'theta1' must be at most about 745, so that",
-                       "exp(-theta1) > 0, unless rej = -Inf"), call)
-    if (!(exp(-theta1) < 1))
-      check_fail(paste("'theta1' must be at least about 5.6e-17, so that",
-                       "exp(-theta1) < 1, unless rej = -Inf"), call)
-  }
-  approx <- as.integer(check_whole(approx, "approx", 0, call = call))
-  ## an element goes to the logarithmic sum unless
-  ## theta0 * V0 * p0^(V0 - 1) > rej, computed as the native routine does;
-  ## there V0 is the number of terms
-  big <- which(V0 > rF01Frank_max_terms)
-  if (length(big)) {
-    Q <- (theta0 * V0[big]) * (-expm1(-theta0))^(V0[big] - 1)
-    logsum <- big[is.na(Q > rej) | !(Q > rej)]
-    if (length(logsum))
-      check_fail(sprintf(paste("'V0' must be at most %s where the logarithmic",
-                               "sum method is used (element %d is %s)"),
-                         format(rF01Frank_max_terms), logsum[1L],
-                         format(V0[logsum[1L]])), call)
-  }
-  .Call("rF01Frank_vec_c", V0, theta0, theta1, rej, approx,
-        PACKAGE = "velmora")
+## The names of the registered families.
+nac_family_names <- function()
+  vapply(nac_family_list(), `[[`, "", "name")
+
+## The family object named by 'family' (matched ignoring case), or NULL
+## when it names none of the families.
+nac_family_get <- function(family) {
+  if (!is.character(family) || length(family) != 1L || is.na(family))
+    return(NULL)
+  fams <- nac_family_list()
+  i <- match(tolower(family), tolower(vapply(fams, `[[`, "", "name")))
+  if (is.na(i)) NULL else fams[[i]]
 }
+
+## The model's range of theta as an interval, e.g. "[1, Inf)", "(0, 700]".
+nac_theta_text <- function(fam) {
+  r <- fam$range
+  up_closed <- r$model_upper < r$upper || r$upper_closed
+  format_interval(r$lower, r$model_upper, !r$lower_closed, !up_closed)
+}
+
+## TRUE where theta lies in the model's range for the family.
+nac_theta_ok <- function(fam, theta) {
+  r <- fam$range
+  lo <- if (r$lower_closed) theta >= r$lower else theta > r$lower
+  hi <- if (r$model_upper < r$upper || r$upper_closed)
+    theta <= r$model_upper else theta < r$upper
+  !is.na(theta) & lo & hi
+}
+
+## Tail-dependence coefficients shared by several families: none (0, with
+## the NA and NaN of theta in place), and 2 - 2^(1/theta) for theta >= 1,
+## without cancellation near theta = 1.
+tail_none <- function(theta) theta * 0
+
+tail_2m2pow <- function(theta) -2 * expm1(-log(2) * (theta - 1) / theta)

@@ -70,18 +70,6 @@ corKendall <- function(x) {
 ## ---------------------------------------------------------------------
 ## Agglomeration.
 
-## The range of tau into which a node's average is clamped before it is
-## turned into theta.  The lower end is the family's independence copula
-## where a model can take it (AMH, Gumbel, Joe) and tau = 1e-4 where theta
-## must stay positive (Clayton, Frank); the upper end is 1e-4 below the
-## family's largest tau (1 for most, 1/3 for AMH) and, for Frank, the tau
-## at the largest theta of a model, 700.  1e-4 is far below the standard
-## error of tau at any sample size met in practice, about 0.67 / sqrt(n).
-nac_fit_tau_range <- function(family)
-  c(if (family %in% c("Clayton", "Frank")) 1e-4 else 0,
-    switch(family, AMH = 1 / 3 - 1e-4, Frank = theta2tau("Frank", 700),
-           1 - 1e-4))
-
 ## The average, the smallest and the largest tau over the pairs of
 ## variables that lie in different groups (vectors of variables).
 nac_cross_tau <- function(tau, groups) {
@@ -147,8 +135,13 @@ nac_agglomerate <- function(tau, tol) {
 ## of its nodes in preorder.
 nac_fit_tau <- function(tau, family, tol) {
   nodes <- nac_agglomerate(tau, tol)
-  rng <- nac_fit_tau_range(family)
-  r <- nac_theta_range[[family]]
+  fam <- nac_family_get(family)
+  ## the family's clamps: a range of tau inside its range, whose ends lie
+  ## 1e-4 inside the ends of tau where theta would reach a bound a model
+  ## cannot take; 1e-4 is far below the standard error of tau at any sample
+  ## size met in practice, about 0.67 / sqrt(n)
+  rng <- fam$fit_tau_range()
+  r <- fam$range
   K <- length(nodes)
   theta <- numeric(K)
   range_clamped <- nesting_clamped <- logical(K)
@@ -176,14 +169,17 @@ nac_fit_tau <- function(tau, family, tol) {
   ## the table in preorder, the order of nac_nodes()
   order_pre <- integer(0)
   parent <- depth <- integer(0)
-  walk <- function(k, p, dep) {
-    order_pre[length(order_pre) + 1L] <<- k
-    parent[length(parent) + 1L] <<- p
-    depth[length(depth) + 1L] <<- dep
+  stack <- list(c(K, 0L, 0L))          # node, parent's row, depth
+  while (length(stack)) {
+    top <- stack[[length(stack)]]
+    stack[[length(stack)]] <- NULL
+    order_pre[length(order_pre) + 1L] <- top[1L]
+    parent[length(parent) + 1L] <- top[2L]
+    depth[length(depth) + 1L] <- top[3L]
     me <- length(order_pre)
-    for (c in nodes[[k]]$children) walk(c, me, dep + 1L)
+    for (c in rev(nodes[[top[1L]]]$children))
+      stack[[length(stack) + 1L]] <- c(c, me, top[3L] + 1L)
   }
-  walk(K, 0L, 0L)
   st <- do.call(rbind, lapply(nodes[order_pre], `[[`, "stats"))
   table <- data.frame(
     parent = parent, depth = depth,
@@ -265,17 +261,20 @@ nac_cvm <- function(R, model, Cn = nac_ecopula(R))
 ## The families named by 'family', canonical and each once.
 check_families <- function(family, call) {
   fam <- if (is.character(family) && length(family))
-    vapply(family, nac_family, "", USE.NAMES = FALSE) else NA_character_
+    vapply(family, function(f) {
+      obj <- nac_family_get(f)
+      if (is.null(obj)) NA_character_ else obj$name
+    }, "", USE.NAMES = FALSE) else NA_character_
   if (anyNA(fam))
     check_fail(sprintf("'family' must be one or more of %s",
-                       paste0("\"", nac_family_names, "\"", collapse = ", ")),
+                       paste0("\"", nac_family_names(), "\"", collapse = ", ")),
                call)
   unique(fam)
 }
 
 ## The tolerance is on the tau scale, where it means the same for every
-## family (a difference of theta does not: Gumbel's theta from 1 to 2 and
-## Clayton's from 0 to 2 span the same taus, 0 to 0.5).  Its default is
+## family (a difference of theta does not: one theta interval spans
+## different taus in different families).  Its default is
 ## three standard deviations of a tau estimate under independence,
 ## sqrt(4 / (9 n)), about its size under weak dependence too (strong
 ## dependence makes it smaller): estimates of one tau differ by less than

@@ -14,13 +14,30 @@
 
 nacModel <- function(family, theta, vars = integer(0), children = list()) {
   call <- sys.call()
-  family <- check_family(family, call = call)
+  check_given(family, "family", call)
   check_given(theta, "theta", call)
+  node <- nac_node(family, theta, vars, children, call)
+  nac_check_shared(node$vars, lapply(node$children, nac_vars), call)
+  node
+}
+
+## A node from its parts, checked as nacModel() checks them, with
+## nacModel()'s messages in 'call': the family (matched ignoring case),
+## theta in the family's range, the variables, and the children (each a
+## "nacModel" of the same family with theta at least the node's).  Returns
+## the node with the family's canonical name, theta as a double and the
+## variables as sorted integers; the variables of the children are not
+## looked at (nac_check_shared() does that).
+nac_node <- function(family, theta, vars, children, call) {
+  family <- check_family(family, call = call)
+  fam <- nac_family_get(family)
   if (!is.numeric(theta) || length(theta) != 1L ||
-      !isTRUE(nac_theta_ok(family, theta)))
+      !isTRUE(nac_theta_ok(fam, theta)))
     check_fail(sprintf("'theta' must be a single number in %s for the %s family",
-                       nac_theta_text(family), family), call)
+                       nac_theta_text(fam), family), call)
   theta <- as.double(theta)
+  if (is.null(vars))
+    vars <- integer(0)
   if (!is.numeric(vars) || anyNA(vars) || any(!is.finite(vars)) ||
       any(vars < 1) || any(vars != floor(vars)) ||
       any(vars > .Machine$integer.max) || anyDuplicated(vars))
@@ -29,33 +46,79 @@ nacModel <- function(family, theta, vars = integer(0), children = list()) {
   vars <- sort(as.integer(vars))
   if (inherits(children, "nacModel"))
     children <- list(children)
+  if (is.null(children))
+    children <- list()
   if (!is.list(children) ||
       !all(vapply(children, inherits, logical(1), "nacModel")))
     check_fail("'children' must be a list of nacModel() objects", call)
   children <- unname(children)
   for (k in seq_along(children)) {
     ch <- children[[k]]
-    if (ch$family != family)
+    if (!identical(ch$family, family))
       check_fail(sprintf("'children' must be of the %s family, as their parent (child %d is %s)",
-                         family, k, ch$family), call)
+                         family, k, format(ch$family)), call)
     if (ch$theta < theta)
       check_fail(sprintf("'children' must have theta >= the parent's theta %s (child %d has %s)",
                          format(theta), k, format(ch$theta)), call)
   }
   if (!length(vars) && !length(children))
     check_fail("'vars' and 'children' must not both be empty", call)
-  all_vars <- c(vars, unlist(lapply(children, nac_vars)))
-  dup <- all_vars[duplicated(all_vars)]
-  if (length(dup))
-    check_fail(sprintf("'vars' and 'children' must not share variables (variable %d appears twice)",
-                       dup[1L]), call)
   structure(list(family = family, theta = theta, vars = vars,
                  children = children), class = "nacModel")
 }
 
-## All variables of the subtree, sorted.
+## Stops unless the variables of a node ('vars') and of its children's
+## subtrees (the list 'below') are all distinct.
+nac_check_shared <- function(vars, below, call) {
+  all_vars <- c(vars, unlist(below))
+  dup <- all_vars[duplicated(all_vars)]
+  if (length(dup))
+    check_fail(sprintf("'vars' and 'children' must not share variables (variable %d appears twice)",
+                       dup[1L]), call)
+}
+
+## The model checked again node by node as nacModel() checks it, with its
+## messages in 'call', so that a model changed or built by hand after
+## nacModel() is refused as nacModel() would refuse it.  The nodes are
+## rebuilt from the leaves up (a child before its parent) without
+## recursion.  Returns the rebuilt model, with canonical family names and
+## sorted integer variables.
+nac_recheck <- function(model, call) {
+  ## the nodes in preorder, their parents, each found before it is checked
+  nodes <- list(model)
+  parent <- 0L
+  i <- 1L
+  while (i <= length(nodes)) {
+    ch <- nodes[[i]]$children
+    if (inherits(ch, "nacModel"))
+      ch <- list(ch)
+    if (is.list(ch) && all(vapply(ch, inherits, logical(1), "nacModel"))) {
+      nodes <- c(nodes, ch)
+      parent <- c(parent, rep(i, length(ch)))
+    }
+    i <- i + 1L
+  }
+  built <- vector("list", length(nodes))
+  below <- vector("list", length(nodes))
+  for (i in rev(seq_along(nodes))) {
+    nd <- unclass(nodes[[i]])
+    kids <- which(parent == i)
+    children <- if (length(kids)) built[kids] else nd$children
+    built[[i]] <- nac_node(nd$family, nd$theta, nd$vars, children, call)
+    nac_check_shared(built[[i]]$vars, below[kids], call)
+    below[[i]] <- c(built[[i]]$vars, unlist(below[kids]))
+    built[kids] <- list(NULL)
+    below[kids] <- list(NULL)
+  }
+  built[[1L]]
+}
+
+## All variables of the subtree, sorted: the integer components of the
+## tree (its nodes' vars; nacModel() stores them as integers), collected by
+## rapply(), which walks the tree in compiled code.
 nac_vars <- function(model)
-  sort(c(model$vars, unlist(lapply(model$children, nac_vars))))
+  sort(unlist(rapply(unclass(model), function(x) x, classes = "integer",
+                     how = "list"), use.names = FALSE))
 
 ## The dimension of a complete model: its number of variables.
 nac_dim <- function(model) length(nac_vars(model))
@@ -63,24 +126,47 @@ nac_dim <- function(model) length(nac_vars(model))
 ## The nodes in preorder (a node, then its children's subtrees in order),
 ## as a list of records: the node, the index of its parent (0 for the
 ## root) and its depth (0 for the root).
+## The walk keeps a stack of the nodes still to visit instead of
+## recursing, so that trees of any depth are walked within R's C stack.
+## The lists of visited nodes and of the stack grow by doubling, so that
+## a walk takes time linear in the number of nodes.
 nac_nodes <- function(model) {
-  out <- list()
-  walk <- function(node, parent, depth) {
-    out[[length(out) + 1L]] <<- list(node = node, parent = parent,
-                                     depth = depth)
-    me <- length(out)
-    for (ch in node$children) walk(ch, me, depth + 1L)
+  out <- vector("list", 16L)
+  n_out <- 0L
+  stack <- vector("list", 16L)
+  stack[[1L]] <- list(node = model, parent = 0L, depth = 0L)
+  top <- 1L
+  while (top > 0L) {
+    rec <- stack[[top]]
+    stack[top] <- list(NULL)
+    top <- top - 1L
+    n_out <- n_out + 1L
+    if (n_out > length(out))
+      length(out) <- 2L * length(out)
+    ## a new list, which R stores without searching it for a cycle as it
+    ## would search 'rec' (the whole subtree) before storing that
+    out[[n_out]] <- list(node = rec$node, parent = rec$parent,
+                         depth = rec$depth)
+    ch <- rec$node$children
+    if (top + length(ch) > length(stack))
+      length(stack) <- 2L * (top + length(ch))
+    for (k in rev(seq_along(ch))) {
+      top <- top + 1L
+      stack[[top]] <- list(node = ch[[k]], parent = n_out,
+                           depth = rec$depth + 1L)
+    }
   }
-  walk(model, 0L, 0L)
-  out
+  out[seq_len(n_out)]
 }
 
-## Stops unless 'model' is a nacModel whose variables are exactly 1..d.
-## Returns the model.
+## Stops unless 'model' is a valid nacModel (checked again as nacModel()
+## checks it) whose variables are exactly 1..d.  Returns the model as
+## nac_recheck() rebuilds it.
 check_model <- function(model, name = "model", call = check_caller()) {
   check_given(model, name, call)
   if (!inherits(model, "nacModel"))
     check_fail(sprintf("'%s' must be a nacModel() object", name), call)
+  model <- nac_recheck(model, call)
   v <- nac_vars(model)
   d <- length(v)
   if (!identical(v, seq_len(d))) {

@@ -7,17 +7,18 @@ rnacopula <- function(n, family, theta0, theta1, d, d0 = 0) {
   call <- sys.call()
   n <- check_n(n, call = call)
   family <- check_family(family, call = call)
+  fam <- nac_family_get(family)
   check_given(theta0, "theta0", call)
   check_given(theta1, "theta1", call)
   check_given(d, "d", call)
   if (!is.numeric(theta0) || length(theta0) != 1L ||
-      !isTRUE(nac_theta_ok(family, theta0)))
+      !isTRUE(nac_theta_ok(fam, theta0)))
     check_fail(sprintf("'theta0' must be a single number in %s for the %s family",
-                       nac_theta_text(family), family), call)
+                       nac_theta_text(fam), family), call)
   if (!is.numeric(theta1) || !length(theta1) ||
-      !all(nac_theta_ok(family, theta1)))
+      !all(nac_theta_ok(fam, theta1)))
     check_fail(sprintf("'theta1' must be a numeric vector with values in %s for the %s family",
-                       nac_theta_text(family), family), call)
+                       nac_theta_text(fam), family), call)
   if (any(theta1 < theta0))
     check_fail("'theta1' must have values >= 'theta0' (the children must be at least as dependent as the root)",
                call)

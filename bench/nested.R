@@ -43,9 +43,15 @@ started <- Sys.time()
 RNGkind("Mersenne-Twister", "Inversion", "Rejection")
 
 ns <- asNamespace("velmora")
-for (f in c("nac_rV0", "nac_rV01", "nac_Uprep", "nac_U", "nac_V", "nac_nodes",
-            "nac_dim", "frank_method"))
+for (f in c("nac_V", "nac_nodes", "nac_dim", "frank_method"))
   assign(f, get(f, envir = ns, inherits = FALSE))
+## the samplers' parts by family name, through the family objects
+fam_of <- function(family) ns$nac_family_get(family)
+nac_rV0 <- function(family, n, theta) ns$nac_rV0(fam_of(family), n, theta)
+nac_rV01 <- function(family, Vp, theta_p, theta_c, approx)
+  ns$nac_rV01(fam_of(family), Vp, theta_p, theta_c, approx)
+nac_Uprep <- function(family, V) fam_of(family)$Uprep(V)
+nac_U <- function(family, E, P, theta) fam_of(family)$U(E, P, theta)
 
 fams <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
 fmt <- function(x, d = 3)

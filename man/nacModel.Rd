@@ -18,8 +18,8 @@ nacModel(family, theta, vars = integer(0), children = list())
     \code{"Clayton"}, \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"},
     matched ignoring case. Children must be of the same family.}
   \item{theta}{the node's parameter, a single number: in \eqn{[0, 1)} for
-    AMH, \eqn{(0, \infty)}{(0, Inf)} for Clayton, \eqn{(0, 700]} for
-    Frank, \eqn{[1, \infty)}{[1, Inf)} for Gumbel and Joe.}
+    AMH, \eqn{(0, 10^{300}]}{(0, 1e300]} for Clayton, \eqn{(0, 700]} for
+    Frank, \eqn{[1, 10^{300}]}{[1, 1e300]} for Gumbel and Joe.}
   \item{vars}{the numbers of the variables attached to this node directly:
     distinct positive whole numbers (column numbers of the samples).}
   \item{children}{a list of \code{nacModel()} objects (or a single one),
@@ -51,7 +51,10 @@ nacModel(family, theta, vars = integer(0), children = list())
   Each call checks the node: the family, the range of \code{theta}, the
   nesting condition, that the variables of the node and of its children
   are distinct, and that the node is not empty. The functions that use a
-  model as a whole (\code{\link{rnac}}, \code{\link{pnac}}) also require
+  model as a whole (\code{\link{rnac}}, \code{\link{pnac}} and the
+  others) check the whole tree again in the same way, with the same
+  messages, so that a model changed after it was made (\code{m$theta <- 10})
+  or built by hand is refused before anything is drawn; they also require
   its variables to be exactly \eqn{1, \dots, d}{1, ..., d}.
 
   The parameter ranges are those for which the generator is the Laplace
@@ -59,7 +62,11 @@ nacModel(family, theta, vars = integer(0), children = list())
   \code{theta = 0} for AMH, \code{theta = 1} for Gumbel and Joe, and the
   limit \code{theta} \eqn{\to 0}{-> 0} for Clayton and Frank. Frank's
   parameter is bounded by 700 (Kendall's tau 0.9943), beyond which the
-  sampler's variates would leave the range of double precision.
+  sampler's variates would leave the range of double precision; those of
+  Clayton, Gumbel and Joe by \eqn{10^{300}}{1e300} (Kendall's tau 1 to
+  double precision), beyond which \eqn{\theta}{theta} times the
+  logarithms that the sampler and the distribution function form would
+  overflow.
 }
 \value{
   An object of class \code{"nacModel"}: a list with components

@@ -12,7 +12,7 @@ rnac(n, model, approx = 10000, blocksize = 32768)
   \item{n}{number of observations, a non-negative whole number.}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}.}
-  \item{approx}{a whole number \eqn{\ge 0}{>= 0} (Joe and Frank families):
+  \item{approx}{a whole number \eqn{\ge 100}{>= 100} (Joe and Frank families):
     the inner law of a Joe child given \eqn{V_p}{Vp}, a sum of
     \eqn{V_p}{Vp} Sibuya variates, is drawn exactly for
     \eqn{V_p \le}{Vp <=} \code{approx} and replaced by its limit law
@@ -85,7 +85,12 @@ rnac(n, model, approx = 10000, blocksize = 32768)
     near 1), so at most 2.7e-5 with the default \code{approx = 10000}.
     Set \code{approx} larger for more exactness, smaller for speed: for a
     Joe model with parameters 3, 5 and 9, \code{approx = 1000} is about
-    four times faster, with an error of at most 2.7e-4.
+    four times faster, with an error of at most 2.7e-4.  It is at least
+    100: for small \eqn{V_p}{Vp} the limit law is far from the sum's (it
+    puts mass below 1, where a sum of \eqn{V_p}{Vp} variates has none),
+    and the margins would no longer be uniform.  The limit's values are
+    rounded to whole numbers of at least \eqn{V_p}{Vp}, as the sum's are,
+    where the next level sums that many variates.
   }
   \subsection{Reproducibility}{
     All variates come from R's random number generator, so a result is

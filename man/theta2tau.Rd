@@ -24,7 +24,11 @@ tau2theta(family, tau)
     \eqn{\theta \to 0}{theta -> 0}; a model (\code{\link{nacModel}}) needs
     \eqn{\theta > 0}{theta > 0}.}
   \item{tau}{a numeric vector of values of Kendall's tau, each in
-    \eqn{[0, 1/3)} for AMH and in \eqn{[0, 1)} for the other families.}
+    \eqn{[0, 1/3)} for AMH, in \eqn{[0, \tau(700)]}{[0, tau(700)]} =
+    [0, 0.994299142318913] for Frank, whose models stop at
+    \eqn{\theta = 700}{theta = 700}, and in \eqn{[0, 1)} for the other
+    families; so \code{tau2theta()} gives only parameters that a
+    \code{\link{nacModel}} takes.}
 }
 \details{
   For a generator \eqn{\psi}{psi} with inverse \eqn{\varphi}{phi},

@@ -1,7 +1,7 @@
 # Pseudo-observations, Kendall's tau, fitting by agglomeration on tau and
 # the Cramer-von Mises test.
 
-families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
+# the registered families are `families` (helper-families.R)
 
 # A tree as text, the same for every representation of it: a node is its
 # own variables and its children's subtrees, in the order of their

@@ -29,19 +29,19 @@ bad_models <- list(
   list(quote(nacModel("AMH", 1, 1)),
        "'theta' must be a single number in [0, 1) for the AMH family"),
   list(quote(nacModel("Clayton", 0, 1)),
-       "'theta' must be a single number in (0, Inf) for the Clayton family"),
+       "'theta' must be a single number in (0, 1e+300] for the Clayton family"),
   list(quote(nacModel("Frank", 701, 1)),
        "'theta' must be a single number in (0, 700] for the Frank family"),
   list(quote(nacModel("Gumbel", 0.9, 1)),
-       "'theta' must be a single number in [1, Inf) for the Gumbel family"),
+       "'theta' must be a single number in [1, 1e+300] for the Gumbel family"),
   list(quote(nacModel("Joe", Inf, 1)),
-       "'theta' must be a single number in [1, Inf) for the Joe family"),
+       "'theta' must be a single number in [1, 1e+300] for the Joe family"),
   list(quote(nacModel("Joe", NA, 1)),
-       "'theta' must be a single number in [1, Inf) for the Joe family"),
+       "'theta' must be a single number in [1, 1e+300] for the Joe family"),
   list(quote(nacModel("Joe", c(2, 3), 1)),
-       "'theta' must be a single number in [1, Inf) for the Joe family"),
+       "'theta' must be a single number in [1, 1e+300] for the Joe family"),
   list(quote(nacModel("Joe", "2", 1)),
-       "'theta' must be a single number in [1, Inf) for the Joe family"),
+       "'theta' must be a single number in [1, 1e+300] for the Joe family"),
   list(quote(nacModel("Joe", 2, 0)),
        "'vars' must be a vector of distinct positive whole numbers"),
   list(quote(nacModel("Joe", 2, c(1, 1))),
@@ -99,4 +99,70 @@ test_that("print() shows the tree with theta, tau and variables", {
   # a part of a model says so
   expect_match(capture.output(print(m$children[[1]]))[1],
                "dimension 6 (variables not 1 to d: a part of a model)", fixed = TRUE)
+})
+
+# Models changed after construction, or built by hand, against the message
+# nacModel() gives for the same fault.
+test_that("a model changed or built by hand is checked again before anything is drawn", {
+  m <- nacModel("Gumbel", 2, 1, nacModel("Gumbel", 3, 2:3))
+  broken <- list(
+    list(within(unclass(m), theta <- 10),
+         "'children' must have theta >= the parent's theta 10 (child 1 has 3)"),
+    list(within(unclass(m), theta <- -1),
+         "'theta' must be a single number in [1, 1e+300] for the Gumbel family"),
+    list(within(unclass(m), theta <- NA),
+         "'theta' must be a single number in [1, 1e+300] for the Gumbel family"),
+    list(within(unclass(m), family <- "Foo"),
+         "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+    list(within(unclass(m), family <- "Clayton"),
+         "'children' must be of the Clayton family, as their parent (child 1 is Gumbel)"),
+    list(within(unclass(m), vars <- c(1, 2)),
+         "'vars' and 'children' must not share variables (variable 2 appears twice)"),
+    list(within(unclass(m), children[[1]]$theta <- NA),
+         "'theta' must be a single number in [1, 1e+300] for the Gumbel family"),
+    list(within(unclass(m), children <- list(1)),
+         "'children' must be a list of nacModel() objects"))
+  for (b in broken) {
+    bad <- structure(b[[1]], class = "nacModel")
+    for (call in list(quote(rnac(10, bad)), quote(rnac(50, bad, blocksize = 10)),
+                      quote(pnac(c(0.5, 0.5, 0.5), bad)))) {
+      expect_error_no_draw(eval(call), b[[2]])
+      err <- tryCatch(eval(call), error = identity)
+      expect_identical(conditionCall(err), call)
+    }
+  }
+  joe <- nacModel("Joe", 2, 1, nacModel("Joe", 3, 2:3))
+  joe$children[[1]]$theta <- 0.5
+  expect_error_no_draw(rnac(5, joe),
+                       "'theta' must be a single number in [1, 1e+300] for the Joe family")
+})
+
+test_that("a hand-built model with doubles and a family in any case is taken as nacModel() takes it", {
+  hand <- structure(list(family = "gumbel", theta = 2, vars = c(3, 1),
+                         children = list(structure(list(family = "GUMBEL", theta = 3,
+                                                        vars = 2, children = list()),
+                                                   class = "nacModel"))),
+                    class = "nacModel")
+  m <- nacModel("Gumbel", 2, c(1, 3), nacModel("Gumbel", 3, 2))
+  expect_identical(with_seed(4, rnac(20, hand)), with_seed(4, rnac(20, m)))
+  expect_identical(pnac(c(0.2, 0.5, 0.7), hand), pnac(c(0.2, 0.5, 0.7), m))
+})
+
+test_that("a tree of depth 1000 builds, samples, evaluates and prints", {
+  d <- 1000L
+  th <- 1 + seq_len(d) / 100
+  m <- nacModel("Gumbel", th[d], d)
+  for (k in (d - 1):1) m <- nacModel("Gumbel", th[k], k, m)
+  set.seed(1)
+  U <- rnac(20, m)
+  expect_identical(dim(U), c(20L, d))
+  expect_true(all(U > 0 & U < 1))
+  u <- rep(1, d)
+  u[c(1, d)] <- 0.4
+  # the copula of variables 1 and d is that of the root
+  expect_equal(pnac(u, m), pnac(c(0.4, 0.4), nacModel("Gumbel", th[1], 1:2)),
+               tolerance = 1e-12)
+  out <- capture.output(print(m))
+  expect_length(out, d + 1)
+  expect_match(out[d + 1], "theta = 11 (tau = 0.9091): variable 1000", fixed = TRUE)
 })

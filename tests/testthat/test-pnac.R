@@ -21,7 +21,7 @@ points <- rbind(c(0.3, 0.6, 0.9, 0.5), c(0.05, 0.5, 0.2, 0.99),
 
 test_that("a three-level tree matches the nested closed form", {
   # variables 1 at the root, 2 in a child, 3:4 in the grandchild
-  for (f in names(plain)) {
+  for (f in families) {
     th <- thetas[[f]]
     g <- plain[[f]]
     m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)))
@@ -35,7 +35,7 @@ test_that("a three-level tree matches the nested closed form", {
 test_that("margins are uniform and the Frechet bounds hold at every strength", {
   taus <- c(0.1, 0.5, 0.9, 0.98)
   u <- c(1e-12, 1e-3, 0.2, 0.5, 0.9, 1 - 1e-9)
-  for (f in names(plain)) {
+  for (f in families) {
     tt <- if (f == "AMH") c(0.05, 0.2, 0.3, 0.333) else taus
     th <- tau2theta(f, tt)
     m <- nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[4], 3:4)),
@@ -57,7 +57,7 @@ test_that("margins are uniform and the Frechet bounds hold at every strength", {
 
 test_that("the CDF is non-decreasing in each coordinate at strong dependence", {
   grid <- c(0, 1e-300, 1e-20, 1e-5, 0.01, 0.3, 0.7, 0.99, 1 - 1e-10, 1)
-  for (f in names(plain)) {
+  for (f in families) {
     th <- tau2theta(f, if (f == "AMH") c(0.1, 0.33) else c(0.5, 0.98))
     m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
     for (base in c(0.2, 0.95)) for (j in 1:3) {
@@ -81,7 +81,7 @@ test_that("values keep their accuracy where the generators' arguments underflow"
   expect_equal(1 - pnac(rep(u, 3), m2), -expm1(3^(1 / 50) * log(u)), tolerance = 1e-9)
   # Frank, theta = 200: psi^{-1}(0.9) = log1p(-e^-200) - log1p(-e^-180),
   # about 6.7e-79, not 0
-  expect_equal(exp(velmora:::psiInv_log("Frank", 0.9, 200)),
+  expect_equal(exp(velmora:::nac_family_frank$psiInv_log(0.9, 200)),
                6.7141842882115932e-79, tolerance = 1e-13)
   # an upper corner of a strongly dependent Clayton copula:
   # C(u, u) = (2 u^-theta - 1)^(-1/theta)
@@ -119,5 +119,18 @@ test_that("bad arguments of pnac() are refused", {
     err <- tryCatch(eval(case[[1]]), error = function(e) e)
     expect_identical(conditionMessage(err), case[[2]], label = deparse(case[[1]]))
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
+  }
+})
+
+test_that("Frank at tiny theta is the independence copula to full accuracy", {
+  u <- rbind(c(0.5, 1, 1, 1), c(0.3, 0.6, 0.9, 0.99), c(1e-8, 0.5, 0.5, 1 - 1e-9))
+  for (th in c(1e-10, 1e-6, 1e-3)) {
+    m <- nacModel("Frank", th, 1:4)
+    # to first order in theta, psi(t) = e^-t (1 - theta (1 - e^-t) / 2), so
+    # C(u) = prod(u) (1 + theta (sum(1 - u) - 1 + prod(u)) / 2) + O(theta^2)
+    p <- apply(u, 1, prod)
+    first <- p * (1 + th * (rowSums(1 - u) - 1 + p) / 2)
+    expect_equal(pnac(u, m), first, tolerance = max(1e-14, 10 * th^2),
+                 label = paste(th))
   }
 })

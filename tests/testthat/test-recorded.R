@@ -19,7 +19,7 @@ test_that("samples are reproduced on one stream and in blocks, with the stream a
     }
     if (!is.null(rec$approx)) {
       set.seed(5)
-      expect_identical(rnac(60, rec$model, approx = 3), rec$approx, label = key)
+      expect_identical(rnac(60, rec$model, approx = 100), rec$approx, label = key)
     }
     expect_identical(pnac(rec$points, rec$model), rec$cdf, label = key)
   }

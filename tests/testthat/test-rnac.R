@@ -72,7 +72,7 @@ test_that("results are reproduced from the seed and n = 0 gives an empty matrix"
 test_that("samples follow the closed-form CDF, with uniform margins and Kendall's tau", {
   n <- 6000
   taus <- c(0.2, 0.45, 0.7, 0.6)
-  for (f in c("AMH", "Clayton", "Frank", "Gumbel", "Joe")) {
+  for (f in families) {
     tt <- if (f == "AMH") c(0.05, 0.15, 0.3, 0.25) else taus
     th <- tau2theta(f, tt)
     m <- tree3(f, th)
@@ -97,7 +97,7 @@ strong_cases <- list(
 
 test_that("at strong dependence every value is inside (0, 1) and the law holds", {
   n <- 4000
-  for (f in c("Clayton", "Frank", "Gumbel", "Joe", "AMH")) {
+  for (f in families) {
     cases <- if (f == "AMH")
       list(c(0, 0.3, 1/3 - 1e-9, 0.33), c(0.3, 1/3 - 1e-6, 1/3 - 1e-12, 1/3 - 1e-9))
     else strong_cases
@@ -124,9 +124,9 @@ bad_rnac <- list(
   list(quote(rnac(10)), "argument \"model\" is missing, with no default"),
   list(quote(rnac(c(0.5, 0.5, 0.5), m)), NULL),
   list(quote(rnac(10, m, approx = -1)),
-       "'approx' must be a single whole number in [0, 2147483647]"),
+       "'approx' must be a single whole number in [100, 2147483647]"),
   list(quote(rnac(10, m, approx = NA)),
-       "'approx' must be a single whole number in [0, 2147483647]")
+       "'approx' must be a single whole number in [100, 2147483647]")
 )
 
 test_that("bad arguments of rnac() are refused before anything is drawn", {
@@ -137,5 +137,44 @@ test_that("bad arguments of rnac() are refused before anything is drawn", {
     expect_error_no_draw(eval(case[[1]]), case[[2]])
     err <- tryCatch(eval(case[[1]]), error = function(e) e)
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
+  }
+})
+
+test_that("the smallest approx keeps the law: whole-number V's, no zeros, uniform margins", {
+  for (f in c("Joe", "Frank")) {
+    th <- tau2theta(f, c(0.2, 0.5, 0.8))
+    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)))
+    set.seed(1)
+    U <- rnac(20000, m, approx = 100)
+    expect_true(all(U > 0 & U < 1), label = f)
+    for (j in 1:4)
+      expect_gt(ks.test(U[, j], "punif")$p.value, 1e-3)
+    expect_error_no_draw(rnac(10, m, approx = 99),
+                         "'approx' must be a single whole number in [100, 2147483647]")
+  }
+  # the Joe limit's values are whole numbers of at least V_p for the next level
+  fam <- family_object("Joe")
+  set.seed(2)
+  V0 <- velmora:::nac_rV0(fam, 5000, 1.5)
+  V1 <- velmora:::nac_rV01(fam, V0, 1.5, 2, 100)
+  expect_identical(V1$v, round(V1$v))
+  expect_true(all(V1$v >= V0$v))
+})
+
+test_that("theta up to 1e300 samples soundly and beyond it is refused", {
+  for (f in c("Clayton", "Gumbel", "Joe")) {
+    lo <- if (f == "Clayton") 0.5 else 1.5
+    # children far more dependent than the root: alpha down to 5e-301
+    m <- nacModel(f, lo, 1, list(nacModel(f, 1e17, 2:3),
+                                 nacModel(f, 1e299, 4, nacModel(f, 1e300, 5:6))))
+    set.seed(5)
+    U <- rnac(3000, m)
+    expect_true(all(U > 0 & U < 1), label = f)
+    for (j in 1:6)
+      expect_gt(ks.test(U[, j], "punif")$p.value, 1e-3)
+    expect_true(all(abs(cdf_z(U, rbind(c(0.5, 0.3, 0.6, 0.4, 0.7, 0.2)), m)) < 4), label = f)
+    err <- tryCatch(nacModel(f, 1e301, 1:3), error = conditionMessage)
+    expect_identical(err, sprintf("'theta' must be a single number in %s for the %s family",
+                                  if (f == "Clayton") "(0, 1e+300]" else "[1, 1e+300]", f))
   }
 })

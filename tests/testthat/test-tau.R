@@ -4,7 +4,7 @@
 # The largest relative deviation of x from y (absolute where y is 0).
 rel_err <- function(x, y) max(abs(x - y) / ifelse(y == 0, 1, abs(y)))
 
-families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
+# the registered families are `families` (helper-families.R)
 theta_lower <- c(AMH = 0, Clayton = 0, Frank = 0, Gumbel = 1, Joe = 1)
 
 test_that("theta2tau gives the closed forms and high-precision values", {
@@ -87,15 +87,20 @@ test_that("tau2theta and theta2tau are inverse to each other", {
                  Frank = c(1e-300, 1e-8, 0.3, 1.5, 3, 40, 3000),
                  Gumbel = c(1 + 1e-12, 1.001, 1.3, 3, 300),
                  Joe = c(1 + 1e-12, 1.001, 1.2499, 1.25, 2, 2 + 1e-7, 3, 300))
+  # over the whole range of each family (beyond the models' range, where
+  # the family object's inverse serves), and through tau2theta() where
+  # models reach
   for (fam in families) {
+    iTau <- family_object(fam)$iTau
     tau <- if (fam == "AMH") c(0, 1e-4, 0.01, 0.1, 0.2, 0.3, 0.3, 0.33, 0.333)
       else taus
-    theta <- tau2theta(fam, tau)
+    theta <- iTau(tau)
     expect_true(all(theta >= theta_lower[[fam]]), label = fam)
     expect_lt(rel_err(theta2tau(fam, theta), tau), 1e-10, label = fam)
     th <- thetas[[fam]]
-    expect_lt(rel_err(tau2theta(fam, theta2tau(fam, th)), th), 1e-10,
-              label = fam)
+    expect_lt(rel_err(iTau(theta2tau(fam, th)), th), 1e-10, label = fam)
+    inside <- theta <= family_object(fam)$range$model_upper
+    expect_identical(tau2theta(fam, tau[inside]), theta[inside], label = fam)
   }
 })
 
@@ -120,7 +125,7 @@ test_that("tau2theta keeps theta accurate as tau approaches 1", {
   # terms in e^-theta, for Joe c = (2/theta) (1 + (1 - pi^2/6) 2/theta)
   # up to O(theta^-3).
   c <- 2^-(30:53)
-  expect_lt(rel_err(tau2theta("Frank", 1 - c),
+  expect_lt(rel_err(family_object("Frank")$iTau(1 - c),
                     2 * (1 + sqrt(1 - c * pi^2 / 6)) / c), 1e-10)
   expect_lt(rel_err(tau2theta("Joe", 1 - c), 2 * (1 + (1 - pi^2 / 6) * c) / c),
             1e-10)
@@ -186,7 +191,10 @@ test_that("out-of-range and non-numeric arguments are refused", {
     list(quote(tau2theta("Joe", 1)), sprintf(tau_msg, "[0, 1)", "Joe")),
     list(quote(tau2theta("Clayton", c(NA, -0.1))),
          sprintf(tau_msg, "[0, 1)", "Clayton")),
-    list(quote(tau2theta("Frank", TRUE)), sprintf(tau_msg, "[0, 1)", "Frank")))
+    list(quote(tau2theta("Frank", TRUE)),
+         sprintf(tau_msg, "[0, 0.994299142318913]", "Frank")),
+    list(quote(tau2theta("Frank", 0.995)),
+         sprintf(tau_msg, "[0, 0.994299142318913]", "Frank")))
   for (case in cases) {
     err <- tryCatch(eval(case[[1]]), error = identity)
     expect_s3_class(err, "error")

@@ -1,0 +1,144 @@
+## The Clayton family, theta > 0:
+##
+##   psi(t) = (1 + t)^(-1/theta),   psi^{-1}(u) = u^(-theta) - 1,
+##
+## the Laplace-Stieltjes transform of the Gamma(1/theta, 1) law.
+## Independence is the limit theta -> 0.
+##
+## Nested pairs, theta_p <= theta_c, alpha = theta_p / theta_c: the inner
+## generator is psi_p^{-1}(psi_c(t)) = (1 + t)^alpha - 1, and
+## exp(-v ((1 + t)^alpha - 1)) is the Laplace transform of an exponentially
+## tilted positive stable law, with tilt 1 and V0 = v (retstable()).
+##
+## Kendall's tau is theta / (theta + 2) (Nelsen 2006, Example 5.4); the
+## lower tail-dependence coefficient is 2^(-1/theta), the upper one 0.
+##
+## Strong dependence: at theta = 98 (tau 0.98) a Gamma variate with shape
+## 1/98 lies below 1e-308 about once in a thousand draws, and the tilted
+## stable variates of children spread as widely, so V is formed on the log
+## scale where it could leave the double range (variates-log.R).
+##
+## theta is at most 1e300 in models: psi^{-1}(u) = expm1(-theta log u)
+## overflows for theta |log u| above the largest double, which would round
+## the distribution function at u near 0 to 0.
+##
+## References:
+##   D. G. Clayton (1978), A model for association in bivariate life tables
+##     and its application in epidemiological studies of familial tendency
+##     in chronic disease incidence, Biometrika 65, 141-151.
+##   L. Devroye (2009), Random variate generation for exponentially and
+##     polynomially tilted stable distributions, ACM TOMACS 19(4), 18.
+##   M. Hofert (2011), Efficiently sampling nested Archimedean copulas,
+##     Comput. Statist. Data Anal. 55, 57-70.
+
+clayton_psi <- function(t, theta) exp(-log1p(t) / theta)
+
+clayton_psi_lt <- function(lt, theta) exp(-log1pexp(lt) / theta)
+
+## 1 - psi(t) = -expm1(-log(1 + t) / theta)
+clayton_psi1m_lt <- function(lt, theta) -expm1(-log1pexp(lt) / theta)
+
+## psi^{-1}(u) = u^-theta - 1 = expm1(-theta log u)
+clayton_psiInv_log <- function(u, theta) logexpm1(-theta * log(u))
+
+## (1 + t)^alpha - 1 = expm1(alpha log(1 + t)), and
+## alpha t (1 + (alpha - 1) t / 2) for tiny t
+clayton_inner_log <- function(lt, theta_p, theta_c) {
+  alpha <- theta_p / theta_c
+  r <- logexpm1(alpha * log1pexp(lt))
+  tiny <- which(lt < -37)
+  r[tiny] <- log(alpha) + lt[tiny] +
+    log1p((alpha - 1) * exp(lt[tiny]) / 2)
+  r
+}
+
+clayton_rV0 <- function(n, theta) nac_V(rgamma_log(n, 1 / theta))
+
+clayton_rV01 <- function(Vp, theta_p, theta_c, approx) {
+  alpha <- theta_p / theta_c
+  Ialpha <- (theta_c - theta_p) / theta_c
+  nac_V(rV01_clayton(Vp$lv, alpha, Ialpha))
+}
+
+## Below this alpha double rejection is not used: its test compares
+## exp(log(V0) / alpha - b log(m)), two terms of order 1 / alpha that
+## cancel to one of order 1, so that rounding would move the test by
+## 1e-16 |log V0| / alpha.  The sum of rejections on the log scale stays
+## exact there (its candidates' logarithms carry the error 1e-16 / alpha
+## too, but the acceptance e^-x and every later use of log V scale it by
+## alpha), at a cost proportional to V0.
+clayton_alpha_dr <- 1e-8
+
+## Tilted stable variates with V0 = exp(lV0), h = 1, as logs.  Elements
+## are drawn in four groups, each in index order: by the sum of rejections
+## in the native sampler for V0 below the crossover of retstable(), where
+## its result stays inside the double range (it sums candidates
+## (V0 / m)^(1/alpha) S that are accepted only below 40 or so, so it cannot
+## overflow, and stays above e^-700 where the scale times the smallest
+## likely S does); by double rejection in the native sampler for V0 from
+## the crossover on, where V0 alpha >= nac_tail_log / 700 (the result's
+## lower tail is at most that of Gamma(V0 alpha), so it stays above
+## e^-700); then on the log scale the rest, by the sum of rejections below
+## the crossover and by double rejection from it on.  For alpha below
+## clayton_alpha_dr every element takes the sum of rejections.
+rV01_clayton <- function(lV0, alpha, Ialpha) {
+  V0 <- exp(lV0)
+  sr <- V0 < retstable_crossover | alpha < clayton_alpha_dr
+  lc <- (lV0 - log(pmax(1, round(V0)))) / alpha
+  nat_sr <- sr & lc + stable_log_min(alpha) >= -700
+  nat_dr <- !sr & V0 * alpha >= nac_tail_log / 700
+  lv <- numeric(length(lV0))
+  groups <- list(list(nat_sr, "SR"), list(nat_dr, "DR"))
+  for (g in groups) {
+    el <- which(g[[1L]])
+    if (length(el))
+      lv[el] <- log(.Call("retstable_c", V0[el], 1, alpha, g[[2L]],
+                          PACKAGE = "velmora"))
+  }
+  el <- which(sr & !nat_sr)
+  if (length(el))
+    lv[el] <- retstable_log(lV0[el], alpha, Ialpha)
+  el <- which(!sr & !nat_dr)
+  if (length(el))
+    lv[el] <- retstable_log_DR(lV0[el], alpha, Ialpha)
+  lv
+}
+
+## psi(E / V) from 1 / V where V is a double, and on the log scale where V
+## is below e^-600, so that E / V cannot overflow.
+clayton_Uprep <- function(V) {
+  V$iv <- exp(-V$lv)
+  V$far <- which(V$lv < -600)
+  V
+}
+
+clayton_U <- function(E, P, theta) {
+  out <- clayton_psi(E * P$iv, theta)
+  far <- P$far
+  if (length(far))
+    out[far] <- clayton_psi_lt(log(E[far]) - P$lv[far], theta)
+  out
+}
+
+nac_family_clayton <- nac_family(
+  name = "Clayton",
+  range = list(lower = 0, lower_closed = FALSE, upper = Inf,
+               upper_closed = FALSE, model_upper = 1e300),
+  indep = NA,
+  tau_max = 1, tau_max_text = "1",
+  psi = clayton_psi,
+  psi_lt = clayton_psi_lt,
+  psi1m_lt = clayton_psi1m_lt,
+  psiInv_log = clayton_psiInv_log,
+  inner_log = clayton_inner_log,
+  tau = function(theta) theta / (theta + 2),
+  iTau = function(tau) 2 * tau / (1 - tau),
+  tail_lower = function(theta) 2^(-1 / theta),
+  tail_upper = tail_none,
+  rV0 = clayton_rV0,
+  rV01 = clayton_rV01,
+  Uprep = clayton_Uprep,
+  U = clayton_U,
+  ## theta must stay positive: tau at least 1e-4, far below the standard
+  ## error of a tau estimate at any sample size met in practice
+  fit_tau_range = function() c(1e-4, 1 - 1e-4))

@@ -1,0 +1,143 @@
+# Every registered family object against the properties each must keep:
+# run over the registry, so that a new family is checked by registering it.
+
+# Parameters across a family's range: independence or near it, moderate and
+# strong dependence (tau up to 0.98 of tau_max), and model_upper where it
+# is finite.
+family_thetas <- function(f) {
+  fam <- family_object(f)
+  th <- tau2theta(f, family_taus(f, c(1e-6, 0.2, 0.5, 0.8, 0.98)))
+  top <- fam$range$model_upper
+  if (isTRUE(velmora:::nac_theta_ok(fam, top)) && fam$tau(top) < fam$tau_max)
+    th <- c(th, top)
+  th[th > fam$range$lower | fam$range$lower_closed]
+}
+
+test_that("the registry finds every family by its name, ignoring case", {
+  for (f in families) {
+    fam <- family_object(f)
+    expect_s3_class(fam, "nacFamily")
+    expect_identical(family_object(toupper(f))$name, f)
+    expect_identical(family_object(tolower(f))$name, f)
+    r <- fam$range
+    expect_true(r$lower <= r$model_upper && r$model_upper <= r$upper, label = f)
+  }
+  expect_null(family_object("Plackett"))
+  expect_null(family_object(NA_character_))
+})
+
+test_that("psi and psi^{-1} are inverse to each other on their log scales", {
+  u <- c(1e-300, 1e-12, 1e-4, 0.1, 0.5, 0.9, 1 - 1e-6, 1 - 1e-12)
+  for (f in families) {
+    fam <- family_object(f)
+    for (th in family_thetas(f)) {
+      lt <- fam$psiInv_log(u, th)
+      expect_equal(fam$psi_lt(lt, th), u, tolerance = 1e-9,
+                   label = sprintf("%s theta %g", f, th))
+      t <- exp(lt[abs(lt) < 300])
+      expect_equal(fam$psi(t, th), fam$psi_lt(log(t), th), tolerance = 1e-13,
+                   label = sprintf("%s theta %g", f, th))
+    }
+    th <- family_thetas(f)[3]
+    expect_identical(fam$psi(c(0, Inf), th), c(1, 0), label = f)
+    expect_identical(fam$psiInv_log(c(0, 1), th), c(Inf, -Inf), label = f)
+  }
+})
+
+test_that("the inner generator is psi_p^{-1}(psi_c(t)), and t itself for equal parameters", {
+  lt <- log(c(1e-3, 0.1, 1, 5, 20))
+  for (f in families) {
+    fam <- family_object(f)
+    th <- family_thetas(f)
+    for (k in 2:4) {
+      tp <- th[k - 1]
+      tc <- th[k + 1]
+      direct <- fam$psiInv_log(fam$psi_lt(lt, tc), tp)
+      ok <- is.finite(direct)
+      expect_equal(fam$inner_log(lt, tp, tc)[ok], direct[ok], tolerance = 1e-8,
+                   label = sprintf("%s %g in %g", f, tc, tp))
+      expect_equal(fam$inner_log(lt, tc, tc), lt, tolerance = 1e-12, label = f)
+    }
+  }
+})
+
+test_that("tau rises from 0 at the lower end of the range towards tau_max, and iTau inverts it", {
+  for (f in families) {
+    fam <- family_object(f)
+    th <- family_thetas(f)
+    tau <- fam$tau(th)
+    expect_true(all(diff(tau) > 0) && all(tau > 0 & tau < fam$tau_max), label = f)
+    expect_identical(fam$tau(fam$range$lower), 0, label = f)
+    expect_equal(fam$iTau(tau), th, tolerance = 1e-10, label = f)
+    expect_identical(fam$iTau(0), fam$range$lower, label = f)
+  }
+})
+
+test_that("the tail-dependence coefficients are the limits of the copula", {
+  for (f in families) {
+    th <- family_thetas(f)[4]
+    m <- nacModel(f, th, 1:2)
+    td <- tailDependence(f, th)
+    u <- 1e-200
+    expect_equal(pnac(c(u, u), m) / u, td$lower, tolerance = 1e-3, label = f)
+    v <- 1 - 1e-7
+    expect_equal((1 - 2 * v + pnac(c(v, v), m)) / (1 - v), td$upper,
+                 tolerance = 1e-3, label = f)
+  }
+})
+
+# The Laplace transform of a sample x at s, with its standard error.
+lt_z <- function(x, s, want) {
+  e <- exp(-s * x)
+  (mean(e) - want) / (sd(e) / sqrt(length(e)))
+}
+
+test_that("V at the root has the Laplace transform psi, and a child's V that of the child's psi", {
+  s <- c(0.1, 1, 5)
+  for (f in families) {
+    fam <- family_object(f)
+    th <- family_thetas(f)[c(2, 4)]
+    set.seed(17)
+    V0 <- velmora:::nac_rV0(fam, 20000, th[1])
+    V1 <- velmora:::nac_rV01(fam, V0, th[1], th[2], 10000)
+    # V0 ~ F0(theta_p) and V1 | V0 ~ F01 make V1 ~ F0(theta_c)
+    for (k in seq_along(s)) {
+      expect_lt(abs(lt_z(exp(V0$lv), s[k], fam$psi(s[k], th[1]))), 4.5,
+                label = sprintf("%s root, s = %g", f, s[k]))
+      expect_lt(abs(lt_z(exp(V1$lv), s[k], fam$psi(s[k], th[2]))), 4.5,
+                label = sprintf("%s child, s = %g", f, s[k]))
+    }
+    if (!is.null(V0$v)) {
+      expect_identical(V0$v, round(V0$v), label = f)
+      expect_identical(log(V1$v), V1$lv, label = f)
+    }
+  }
+})
+
+test_that("U = psi(E / V) lies inside (0, 1) at the strongest dependence", {
+  for (f in families) {
+    fam <- family_object(f)
+    th <- rev(family_thetas(f))[1]
+    set.seed(3)
+    V <- velmora:::nac_rV0(fam, 5000, th)
+    U <- fam$U(rexp(5000), fam$Uprep(V), th)
+    expect_true(all(U > 0 & U < 1), label = f)
+  }
+})
+
+test_that("1 - psi keeps its accuracy where psi is near 1", {
+  w <- 10^-c(1, 3, 6, 9, 12, 15)
+  u <- 1 - w
+  w <- 1 - u                                  # exact
+  for (f in families) {
+    fam <- family_object(f)
+    for (th in family_thetas(f)) {
+      lt <- fam$psiInv_log(u, th)
+      expect_equal(fam$psi1m_lt(lt, th), w, tolerance = 1e-9,
+                   label = sprintf("%s theta %g", f, th))
+      lt <- log(c(0.5, 2, 10))
+      expect_equal(fam$psi1m_lt(lt, th), 1 - fam$psi_lt(lt, th), tolerance = 1e-12,
+                   label = sprintf("%s theta %g", f, th))
+    }
+  }
+})
