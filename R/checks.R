@@ -89,14 +89,16 @@ check_whole <- function(x, name, lower = -.Machine$integer.max,
 }
 
 ## The number of variates of an r* function, read as base R's runif()
-## reads it: a vector of length > 1 stands for its length, anything else
-## must be a single non-negative whole number.  The native routines count
-## in a 32-bit int, so at most .Machine$integer.max variates (no long
-## vectors).  Unlike base R, a fraction is refused rather than truncated,
-## and so are NA, a string and an empty vector.  Returns an integer.
+## reads it: a numeric (or logical) vector of length > 1 stands for its
+## length, anything else must be a single non-negative whole number.  A
+## data frame, a list or a character vector is refused whatever its length
+## (runif() would count its columns, elements or strings).  The native
+## routines count in a 32-bit int, so at most .Machine$integer.max variates
+## (no long vectors).  Unlike base R, a fraction is refused rather than
+## truncated, and so are NA and an empty vector.  Returns an integer.
 check_n <- function(n, name = "n", call = check_caller()) {
   check_given(n, name, call)
-  if ((is.atomic(n) || is.list(n)) && length(n) > 1L) {
+  if ((is.numeric(n) || is.logical(n)) && !is.object(n) && length(n) > 1L) {
     if (length(n) > .Machine$integer.max)
       check_fail(sprintf("'%s' must have length at most %s: the count is a 32-bit int",
                          name, format(.Machine$integer.max)), call)
@@ -104,7 +106,7 @@ check_n <- function(n, name = "n", call = check_caller()) {
   }
   if (!is.numeric(n) || length(n) != 1L || is.na(n) || !is.finite(n) ||
       n < 0 || n != floor(n) || n > .Machine$integer.max)
-    check_fail(sprintf("'%s' must be a single whole number in [0, %s] or a vector of length > 1",
+    check_fail(sprintf("'%s' must be a single whole number in [0, %s] or a numeric vector of length > 1",
                        name, format(.Machine$integer.max)), call)
   as.integer(n)
 }

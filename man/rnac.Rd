@@ -9,7 +9,9 @@
 rnac(n, model, approx = 10000, blocksize = 32768)
 }
 \arguments{
-  \item{n}{number of observations, a non-negative whole number.}
+  \item{n}{number of observations, a non-negative whole number (or, as
+    in \code{\link{runif}}, a numeric vector of length > 1, whose length
+    is taken; a data frame, a list or a character vector is refused).}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}.}
   \item{approx}{a whole number \eqn{\ge 0}{>= 0} (Joe and Frank families):
