@@ -61,10 +61,12 @@ pobs <- function(x) {
   if (vec) as.vector(U) else U
 }
 
+## Kendall's tau depends on the data through their ranks alone, which
+## also admit infinite values
 corKendall <- function(x) {
   call <- sys.call()
   x <- check_data(x, min_rows = 2L, call = call)
-  nac_tau(x)
+  nac_tau(nac_ranks(x))
 }
 
 ## ---------------------------------------------------------------------

@@ -57,3 +57,26 @@ test_that("citation() names the package and the papers of its methods", {
   expect_match(text, paste("R package version", packageVersion("velmora")),
                fixed = TRUE)
 })
+
+test_that("a help page refers only to sections it has", {
+  q <- "[\u2018']"
+  topics <- names(readRDS(system.file("help", "aliases.rds", package = "velmora")))
+  for (page in names(texts <- help_texts())) {
+    txt <- gsub("\\s+", " ", texts[[page]])
+    pat <- paste0("(under|see) ", q, "[^\u2019']+[\u2019']")
+    refs <- regmatches(txt, gregexpr(pat, txt))[[1]]
+    names <- unique(gsub(paste0("^(under|see) ", q, "|[\u2019']$"), "", refs))
+    # links to other help pages are quoted too
+    for (name in setdiff(names, topics))
+      expect_true(grepl(paste0(" ", name, ": "), txt, fixed = TRUE),
+                  label = paste(page, "has the section", name))
+  }
+})
+
+test_that("?rnac lists the root and child laws of each family in text help", {
+  txt <- gsub("\\s+", " ", help_texts()[["rnac.Rd"]])
+  for (law in c("AMH: at the root, geometric on {1, 2, ...}",
+                "Clayton: at the root, Gamma with shape 1/theta; given Vp, tilted stable",
+                "Joe: at the root, Sibuya with parameter 1/theta; given Vp, the sum of Vp Sibuya(alpha) variates"))
+    expect_match(txt, law, fixed = TRUE)
+})

@@ -72,6 +72,16 @@ test_that("corKendall() agrees with cor(method = 'kendall') with and without tie
                tolerance = 1e-12)
 })
 
+test_that("corKendall() ranks first, so infinite values count as the largest and smallest", {
+  x <- cbind(a = c(1, Inf, 3, -Inf, 2, 5), b = c(2, 9, 1, -3, Inf, 4),
+             c = c(-Inf, 1, 2, 3, 4, Inf))
+  finite <- x
+  finite[finite == Inf] <- 1e6
+  finite[finite == -Inf] <- -1e6
+  expect_identical(corKendall(x), corKendall(finite))
+  expect_equal(corKendall(x), cor(finite, method = "kendall"), tolerance = 1e-12)
+})
+
 test_that("fitNAC() recovers trees of two and three levels in every family", {
   n <- 5000
   # three standard deviations of a tau estimate under independence, the
