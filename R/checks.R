@@ -196,3 +196,38 @@ check_data <- function(x, name = "x", min_rows = 0L, min_cols = 1L,
   }
   x
 }
+
+## The memory that this session can still take, in bytes, as the system
+## reports it (MemAvailable in /proc/meminfo on Linux), or Inf where it
+## does not say.
+nac_memory_available <- function() {
+  info <- "/proc/meminfo"
+  lines <- if (file.exists(info))
+    tryCatch(readLines(info, warn = FALSE), error = function(e) character(0))
+  avail <- grep("^MemAvailable:[[:space:]]*[0-9]+ kB", lines, value = TRUE)
+  if (!length(avail))
+    return(Inf)
+  1024 * as.numeric(gsub("[^0-9]", "", avail[1L]))
+}
+
+## A number of bytes as "1.6 GB".
+format_bytes <- function(bytes) {
+  units <- c("bytes", "kB", "MB", "GB", "TB", "PB")
+  k <- max(0, min(length(units) - 1, floor(log(max(bytes, 1), 1000))))
+  paste(format(signif(bytes / 1000^k, 2)), units[k + 1])
+}
+
+## Stops, before a call allocates 'bytes' of memory, when they exceed what
+## the system has available, with "'<name>' must <must>: <what> would take
+## <bytes>, and <available> of memory is available".  'must' is formed by
+## must(<the largest count that fits>) from the count per byte 'per'.
+check_memory <- function(bytes, per, name, must, what, call = check_caller()) {
+  if (bytes > 2^31) {                  # the system is asked only then
+    avail <- nac_memory_available()
+    if (bytes > avail)
+      check_fail(sprintf("'%s' must %s here: %s would take %s, and %s of memory is available",
+                         name, must(format(floor(avail / per))), what,
+                         format_bytes(bytes), format_bytes(avail)), call)
+  }
+  invisible(TRUE)
+}

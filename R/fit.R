@@ -374,14 +374,26 @@ print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
   invisible(x)
 }
 
+## "1", "1 and 3", "1, 3 and 4".
+nac_and <- function(x) {
+  k <- length(x)
+  if (k < 2L) paste(x) else paste(paste(x[-k], collapse = ", "), "and", x[k])
+}
+
+## "node 2" or "nodes 1 and 3" for the nodes at the TRUE elements of 'at'.
+nac_nodes_text <- function(at) {
+  k <- which(at)
+  paste(if (length(k) == 1L) "node" else "nodes", nac_and(k))
+}
+
 ## Notes on the nodes whose tau or theta was clamped.
 nac_print_clamps <- function(nodes) {
   if (any(nodes$range_clamped))
-    cat("Average tau outside the family's range, clamped to it at node",
-        paste(which(nodes$range_clamped), collapse = ", "), "\n")
+    cat("Average tau outside the family's range, clamped to it at ",
+        nac_nodes_text(nodes$range_clamped), "\n", sep = "")
   if (any(nodes$nesting_clamped))
-    cat("Theta lowered to a child's theta for nesting at node",
-        paste(which(nodes$nesting_clamped), collapse = ", "), "\n")
+    cat("Theta lowered to a child's theta for nesting at ",
+        nac_nodes_text(nodes$nesting_clamped), "\n", sep = "")
 }
 
 summary.nacFit <- function(object, ...) {

@@ -167,6 +167,25 @@ test_that("fitNAC() clamps tau into the family's range and says so", {
   expect_gt(fitNAC(neg, "Clayton")$model$theta, 0)
 })
 
+test_that("the notes on clamps name one node, two nodes and more as in English", {
+  clamps <- function(range, nesting)
+    capture.output(velmora:::nac_print_clamps(
+      data.frame(range_clamped = range, nesting_clamped = nesting)))
+  expect_identical(clamps(c(FALSE, TRUE), c(FALSE, FALSE)),
+                   "Average tau outside the family's range, clamped to it at node 2")
+  expect_identical(clamps(c(TRUE, FALSE, TRUE), c(TRUE, TRUE, FALSE)),
+                   c("Average tau outside the family's range, clamped to it at nodes 1 and 3",
+                     "Theta lowered to a child's theta for nesting at nodes 1 and 2"))
+  expect_identical(clamps(c(TRUE, TRUE, FALSE, TRUE), logical(4)),
+                   "Average tau outside the family's range, clamped to it at nodes 1, 2 and 4")
+  expect_identical(clamps(logical(2), logical(2)), character(0))
+  # and in a fit: AMH reaches tau 1/3 at most
+  set.seed(9)
+  z <- matrix(rnorm(1200), 300)
+  x <- cbind(z[, 1] + z[, 4], z[, 1] + z[, 2] / 5, z[, 1] + z[, 2] / 5 + z[, 3] / 20)
+  expect_output(print(fitNAC(x, "AMH")), "clamped to it at nodes 1 and 2$")
+})
+
 test_that("print() and summary() show the tree, the variables and each node's taus", {
   set.seed(12)
   u <- rnac(500, tree3("Gumbel", c(0.2, 0.5, 0.75)))

@@ -147,6 +147,19 @@ bad_calls <- list(
   list(quote(rF01Frank(c(1, 3e9), 0.1, 4)), sprintf(msg_logsum, "2 is 3e+09")),
   list(quote(rF01Frank(2^31, 40, 50, rej = Inf)),
        sprintf(msg_logsum, "1 is 2147483648")),
+  # the Joe rejection takes 1 / p0^V0 trials on average: 10^1021.5 here
+  list(quote(rF01Frank(1000, 0.1, 0.2, rej = -Inf)),
+       paste("'rej' must be at least 0 here, so that no element takes the Joe",
+             "rejection with more than 1e+08 trials on average (element 1,",
+             "V0 = 1000, would take about 10^1022); rej = Inf takes the",
+             "logarithmic sum for every element")),
+  # 1 / p0^V0 is 1.3e8 for V0 = 8 at theta0 = 0.1 (7 is 1.4e7), and
+  # theta0 V0 p0^(V0 - 1) is 5.7e-8 there
+  list(quote(rF01Frank(c(7, 1, 8, 8), 0.1, 0.2, rej = 1e-9)),
+       paste("'rej' must be at least 5.65397e-08 here, so that no element takes the Joe",
+             "rejection with more than 1e+08 trials on average (element 3,",
+             "V0 = 8, would take about 10^8); rej = Inf takes the",
+             "logarithmic sum for every element")),
   # sinc
   list(quote(sinc()), missing_msg("x")),
   list(quote(sinc("a")), msg_x),

@@ -148,3 +148,36 @@ test_that("bad arguments of rnac() are refused before anything is drawn", {
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
   }
 })
+
+test_that("a model of many variables takes no memory of its size to check, print or sample from with n = 0", {
+  d <- 5e7
+  gc(reset = TRUE)
+  before <- sum(gc()[, 6])
+  m <- nacModel("Gumbel", 2, seq_len(d))
+  U <- rnac(0, m)
+  out <- capture.output(print(m))
+  used <- sum(gc()[, 6]) - before
+  expect_identical(dim(U), c(0L, as.integer(d)))
+  expect_identical(out[2], "  theta = 2 (tau = 0.5): variables 1:50000000")
+  # 50e6 variables as integers alone would be 200 MB
+  expect_lt(used, 50)
+})
+
+test_that("a result larger than the memory available is refused before it is allocated", {
+  m <- nacModel("Gumbel", 2, 1:1e6, nacModel("Gumbel", 3, 1e6 + 1:2))
+  cases <- list(
+    list(quote(rnac(1e8, m)), paste("'n' must be at most [0-9]+ for a model of dimension 1000002 here:",
+                                    "the result would take 800 TB, and .* of memory is available")),
+    list(quote(rnacopula(1e8, "Clayton", 1, 2, 1e6)),
+         paste("'n' must be at most [0-9]+ for a model of dimension 1000000 here:",
+               "the result would take 800 TB, and .* of memory is available")))
+  skip_if(!is.finite(velmora:::nac_memory_available()), "the system does not report its memory")
+  for (cs in cases) {
+    set.seed(1)
+    before <- .Random.seed
+    err <- tryCatch(eval(cs[[1]]), error = identity)
+    expect_match(conditionMessage(err), paste0("^", cs[[2]], "$"))
+    expect_identical(conditionCall(err), cs[[1]])
+    expect_identical(.Random.seed, before)
+  }
+})
