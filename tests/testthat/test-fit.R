@@ -142,7 +142,9 @@ test_that("fitNAC() joins within tol into one node and keeps them apart for tol 
   expect_identical(c(one$tau_min, one$tau_max), range(pairs))
   expect_identical(one$pairs, 10L)
   expect_equal(one$tau, one$tau_data, tolerance = 1e-8)
-  expect_identical(fitNAC(u, "Frank")$tol, 2 / sqrt(200))
+  # without tol, nodes merge by the standard errors of their taus
+  expect_null(fitNAC(u, "Frank")$tol)
+  expect_output(print(fitNAC(u, "Frank")), "merging nodes within 3 standard errors of tau")
 })
 
 test_that("fitNAC() clamps tau into the family's range and says so", {
