@@ -492,7 +492,7 @@ nac_warn_negative <- function(tau, S, call) {
   if (is.null(nm))
     nm <- as.character(seq_len(d))
   shown <- neg[seq_len(min(length(neg), nac_negative_shown))]
-  text <- sprintf("%s and %s (%s)", nm[ut[shown, 1L]], nm[ut[shown, 2L]],
+  text <- sprintf("%s with %s (%s)", nm[ut[shown, 1L]], nm[ut[shown, 2L]],
                   format(round(t[shown], 2), nsmall = 2))
   more <- length(neg) - length(shown)
   warning(simpleWarning(paste0(
