@@ -1,6 +1,21 @@
 # What the installed package shows its users besides its functions: the
 # vignette, the help pages and the citation.
 
+test_that("every installed vignette loads nothing from a server", {
+  if (identical(Sys.getenv("VELMORA_VIGNETTES"), "0"))
+    skip("velmora was installed without its vignettes (VELMORA_VIGNETTES=0)")
+  pages <- list.files(system.file("doc", package = "velmora"), "\\.html$",
+                      full.names = TRUE)
+  expect_setequal(basename(pages), c("velmora.html", "fitting.html"))
+  for (html in pages) {
+    page <- paste(readLines(html, warn = FALSE), collapse = "\n")
+    # no script, style sheet, image or frame fetched over the network
+    expect_false(grepl("<(script|link|img|iframe)[^>]+(src|href)=[\"']?(https?:)?//", page),
+                 label = basename(html))
+    expect_false(grepl("mathjax", page, ignore.case = TRUE), label = basename(html))
+  }
+})
+
 test_that("the installed package has its vignette, with math that needs no network", {
   if (identical(Sys.getenv("VELMORA_VIGNETTES"), "0"))
     skip("velmora was installed without its vignette (VELMORA_VIGNETTES=0)")
