@@ -6,6 +6,7 @@ test_that("every installed vignette loads nothing from a server", {
     skip("velmora was installed without its vignettes (VELMORA_VIGNETTES=0)")
   pages <- list.files(system.file("doc", package = "velmora"), "\\.html$",
                       full.names = TRUE)
+  pages <- pages[basename(pages) != "index.html"]      # R's own index
   expect_setequal(basename(pages), c("velmora.html", "fitting.html"))
   for (html in pages) {
     page <- paste(readLines(html, warn = FALSE), collapse = "\n")
