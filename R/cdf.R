@@ -11,15 +11,26 @@
 ## and a child's copula never has to be formed, and rounded to 1, on the
 ## way.
 
-## log(sum(exp(x))) over the columns of the list of vectors xs, elementwise;
-## -Inf for an empty sum, Inf where a term is Inf, NA where one is NA.
-lse_list <- function(xs, n) {
-  if (!length(xs))
+## log(sum(exp(x))) over the columns of the n x k matrix X and the vectors
+## of the list xs, row by row, the terms summed in that order; -Inf for an
+## empty sum, Inf where a term is Inf, NA where one is NA.  Its temporaries
+## are vectors of length n, or of length k where rows are fewer than
+## columns: a node with many variables takes no list of them.
+lse_rows <- function(X, xs, n) {
+  k <- ncol(X)
+  if (!k && !length(xs))
     return(rep(-Inf, n))
-  M <- do.call(pmax, xs)
+  M <- rep(-Inf, n)
+  if (k && k <= n) {
+    for (j in seq_len(k)) M <- pmax(M, X[, j])
+  } else if (k) {
+    for (i in seq_len(n)) M[i] <- max(X[i, ])
+  }
+  for (x in xs) M <- pmax(M, x)
   Mf <- M
   Mf[!is.finite(Mf)] <- 0
   s <- 0
+  for (j in seq_len(k)) s <- s + exp(X[, j] - Mf)
   for (x in xs) s <- s + exp(x - Mf)
   out <- Mf + log(s)
   inf <- which(M == Inf)
@@ -40,13 +51,14 @@ pnac_logT <- function(model, u) {
   for (i in rev(seq_along(nodes))) {
     node <- nodes[[i]]$node
     fam <- nac_family_get(node$family)
-    terms <- lapply(node$vars, function(j) fam$psiInv_log(u[, j], node$theta))
+    X <- matrix(fam$psiInv_log(u[, node$vars, drop = FALSE], node$theta), n)
+    terms <- list()
     for (k in which(parent == i)) {
       terms[[length(terms) + 1L]] <-
         fam$inner_log(lT[[k]], node$theta, nodes[[k]]$node$theta)
       lT[k] <- list(NULL)
     }
-    lT[[i]] <- lse_list(terms, n)
+    lT[[i]] <- lse_rows(X, terms, n)
   }
   lT[[1L]]
 }
@@ -73,6 +85,11 @@ nac_points <- function(u, model, call) {
                          d, d), call)
     u <- matrix(u, nrow = 1L)
   }
+  ## u in doubles, the terms of a node's variables and the temporaries of
+  ## the generators take about four times the values of u
+  check_memory(32 * as.double(nrow(u)) * d, 32 * d, "u",
+               function(k) sprintf("have at most %s rows for a model of dimension %d", k, d),
+               "the evaluation", call)
   storage.mode(u) <- "double"
   if (any(u < 0 | u > 1, na.rm = TRUE))
     check_fail("'u' must have values in [0, 1]", call)

@@ -97,14 +97,16 @@ check_flag <- function(x, name, call = check_caller()) {
 }
 
 ## The number of variates of an r* function, read as base R's runif()
-## reads it: a vector of length > 1 stands for its length, anything else
-## must be a single non-negative whole number.  The native routines count
-## in a 32-bit int, so at most .Machine$integer.max variates (no long
-## vectors).  Unlike base R, a fraction is refused rather than truncated,
-## and so are NA, a string and an empty vector.  Returns an integer.
+## reads it: a numeric (or logical) vector of length > 1 stands for its
+## length, anything else must be a single non-negative whole number.  A
+## data frame, a list or a character vector is refused whatever its length
+## (runif() would count its columns, elements or strings).  The native
+## routines count in a 32-bit int, so at most .Machine$integer.max variates
+## (no long vectors).  Unlike base R, a fraction is refused rather than
+## truncated, and so are NA and an empty vector.  Returns an integer.
 check_n <- function(n, name = "n", call = check_caller()) {
   check_given(n, name, call)
-  if ((is.atomic(n) || is.list(n)) && length(n) > 1L) {
+  if ((is.numeric(n) || is.logical(n)) && !is.object(n) && length(n) > 1L) {
     if (length(n) > .Machine$integer.max)
       check_fail(sprintf("'%s' must have length at most %s: the count is a 32-bit int",
                          name, format(.Machine$integer.max)), call)
@@ -112,7 +114,7 @@ check_n <- function(n, name = "n", call = check_caller()) {
   }
   if (!is.numeric(n) || length(n) != 1L || is.na(n) || !is.finite(n) ||
       n < 0 || n != floor(n) || n > .Machine$integer.max)
-    check_fail(sprintf("'%s' must be a single whole number in [0, %s] or a vector of length > 1",
+    check_fail(sprintf("'%s' must be a single whole number in [0, %s] or a numeric vector of length > 1",
                        name, format(.Machine$integer.max)), call)
   as.integer(n)
 }
@@ -201,4 +203,39 @@ check_data <- function(x, name = "x", min_rows = 0L, min_cols = 1L,
                          name, const[1L]), call)
   }
   x
+}
+
+## The memory that this session can still take, in bytes, as the system
+## reports it (MemAvailable in /proc/meminfo on Linux), or Inf where it
+## does not say.
+nac_memory_available <- function() {
+  info <- "/proc/meminfo"
+  lines <- if (file.exists(info))
+    tryCatch(readLines(info, warn = FALSE), error = function(e) character(0))
+  avail <- grep("^MemAvailable:[[:space:]]*[0-9]+ kB", lines, value = TRUE)
+  if (!length(avail))
+    return(Inf)
+  1024 * as.numeric(gsub("[^0-9]", "", avail[1L]))
+}
+
+## A number of bytes as "1.6 GB".
+format_bytes <- function(bytes) {
+  units <- c("bytes", "kB", "MB", "GB", "TB", "PB")
+  k <- max(0, min(length(units) - 1, floor(log(max(bytes, 1), 1000))))
+  paste(format(signif(bytes / 1000^k, 2)), units[k + 1])
+}
+
+## Stops, before a call allocates 'bytes' of memory, when they exceed what
+## the system has available, with "'<name>' must <must>: <what> would take
+## <bytes>, and <available> of memory is available".  'must' is formed by
+## must(<the largest count that fits>) from the count per byte 'per'.
+check_memory <- function(bytes, per, name, must, what, call = check_caller()) {
+  if (bytes > 2^31) {                  # the system is asked only then
+    avail <- nac_memory_available()
+    if (bytes > avail)
+      check_fail(sprintf("'%s' must %s here: %s would take %s, and %s of memory is available",
+                         name, must(format(floor(avail / per))), what,
+                         format_bytes(bytes), format_bytes(avail)), call)
+  }
+  invisible(TRUE)
 }

@@ -20,9 +20,10 @@
 ##                 layer computes stays sound (Frank: 700, where the
 ##                 logarithmic root variates of order e^theta still fit a
 ##                 double; 1e300 where theta times the logarithms of
-##                 variates and of u would otherwise overflow).  Models need theta in the range; the conversions
-##                 accept theta = lower also where the range is open there
-##                 (the independence limit of Clayton and Frank).
+##                 variates and of u would otherwise overflow).  Models
+##                 need theta in the range; the conversions accept theta =
+##                 lower also where the range is open there (the
+##                 independence limit of Clayton and Frank).
 ##   indep         the theta of the independence copula, where V = 1 and
 ##                 nothing is drawn for the root (NA where it is only a
 ##                 limit).

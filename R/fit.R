@@ -61,11 +61,145 @@ pobs <- function(x) {
   if (vec) as.vector(U) else U
 }
 
+## Kendall's tau depends on the data through their ranks alone, which
+## also admit infinite values
 corKendall <- function(x) {
   call <- sys.call()
   x <- check_data(x, min_rows = 2L, call = call)
-  nac_tau(x)
+  nac_tau(nac_ranks(x))
 }
+
+## ---------------------------------------------------------------------
+## Standard errors of averages of Kendall's tau.
+##
+## Kendall's tau-a of columns x and y is the U-statistic
+##
+##   t = 1 / (n (n - 1)) sum_k S_k,  S_k = sum_l sgn(x_k - x_l) sgn(y_k - y_l),
+##
+## and so is any linear combination T = sum_p w_p t_p of the taus of
+## pairs p, with g_k = sum_p w_p S_{p,k} in place of S_k.  Leaving out
+## observation k takes the pairs (k, l) out of the sum, so the jackknife
+## variance of T is
+##
+##   var_J(T) = 4 / (n (n - 1) (n - 2)^2) sum_k (g_k - mean(g))^2,
+##
+## the estimate of Hoeffding's first-order term 4 var(h_1) / n from the
+## projections S_k / (n - 1) (Hoeffding 1948; the jackknife of
+## U-statistics, Arvesen 1969).  The counts S_k of a pair take
+## O(n log^2 n) operations, so all pairs take O(d^2 n log^2 n), and the
+## matrix of counts n d (d - 1) / 2 numbers.
+##
+##   W. Hoeffding (1948), A class of statistics with asymptotically normal
+##     distribution, Ann. Math. Statist. 19, 293-325.
+##   J. N. Arvesen (1969), Jackknifing U-statistics, Ann. Math. Statist.
+##     40, 2076-2100.
+
+## For the values y taken in their order, the number of earlier values
+## below each (lt) and at most each (le).  Level j pairs the left and right
+## halves of the blocks of 2^(j + 1) positions: the values of a right half
+## are ranked among those of its left half by one radix sort, so that
+## every earlier value is counted once, at the level where the two
+## positions first fall in one block.  Ties between halves go left first
+## for le and right first for lt.
+nac_prefix_counts <- function(y) {
+  n <- length(y)
+  p <- seq_len(n) - 1L
+  lt <- le <- numeric(n)
+  ymax <- max(y) + 1
+  small <- 2 * (n * ymax + ymax) < .Machine$integer.max
+  j <- 0L
+  while (2^j < n) {
+    blk <- bitwShiftR(p, j + 1L)
+    half <- bitwAnd(bitwShiftR(p, j), 1L)
+    base <- blk * 2^j                   # the left halves of earlier blocks
+    ## (block, y, half) as one key, exact in doubles for n below 4e7 and
+    ## an integer (which sorts faster) while it fits
+    key <- (blk * ymax + y) * 2
+    if (small) key <- as.integer(key)
+    for (left_first in c(TRUE, FALSE)) {
+      oo <- order(key + if (left_first) half else 1L - half,
+                  method = "radix")
+      left <- half[oo] == 0L
+      cs <- cumsum(left)
+      r <- which(!left)
+      q <- oo[r]
+      if (left_first) le[q] <- le[q] + cs[r] - base[q]
+      else lt[q] <- lt[q] + cs[r] - base[q]
+    }
+    j <- j + 1L
+  }
+  list(lt = lt, le = le)
+}
+
+## S_k = sum_l sgn(x_k - x_l) sgn(y_k - y_l) for every k, for whole-number
+## vectors x and y (doubled ranks).  In the order of (x, y), with T_k the
+## sum over the l with x_l < x_k and U_k over those with x_l > x_k,
+## S_k = T_k - U_k; T_k is the sum over the earlier l less those tied in x,
+## and U_k what remains of sum_l sgn(y_k - y_l) = 2 r_k - n - 1 (r_k the
+## average rank of y_k) after T_k and the l tied in x.
+nac_concordance <- function(x, y) {
+  n <- length(x)
+  ord <- order(x, y, method = "radix")
+  xs <- x[ord]
+  ys <- y[ord]
+  pc <- nac_prefix_counts(ys)
+  i <- seq_len(n)
+  ## the runs of equal x and of equal (x, y), and the position of each
+  ## element's run start (0-based within the x run for the second)
+  xrun <- cumsum(c(TRUE, xs[-1L] != xs[-n]))
+  xyrun <- cumsum(c(TRUE, xs[-1L] != xs[-n] | ys[-1L] != ys[-n]))
+  xstart <- match(xrun, xrun)
+  xystart <- match(xyrun, xyrun)
+  xlen <- tabulate(xrun)[xrun]
+  xylen <- tabulate(xyrun)[xyrun]
+  earlier <- pc$lt + pc$le - (i - 1)  # sum of sgn(y_k - y_l) over earlier l
+  tied_earlier <- xystart - xstart    # earlier in the x run, below in y
+  T <- earlier - tied_earlier
+  ## sum of sgn(y_k - y_l) over the l tied in x: 2 s + t - |G| for the
+  ## (x, y) run starting s places into an x run of |G| and holding t
+  W <- 2 * (xystart - xstart) + xylen - xlen
+  ry <- rank(ys, ties.method = "average")
+  U <- (2 * ry - n - 1) - T - W
+  S <- numeric(n)
+  S[ord] <- T - U
+  S
+}
+
+## The counts S of every pair of columns of a rank matrix R, one column
+## per pair in the order of the upper triangle (pair (i, j), i < j, is
+## column nac_pair_index(d)[i, j]).
+nac_concordances <- function(R) {
+  d <- ncol(R)
+  X <- round(2 * R)                     # average ranks are halves
+  S <- matrix(0, nrow(R), d * (d - 1) / 2)
+  k <- 0L
+  for (j in seq_len(d)[-1L]) for (i in seq_len(j - 1L)) {
+    k <- k + 1L
+    S[, k] <- nac_concordance(X[, i], X[, j])
+  }
+  S
+}
+
+## The column of each pair (i, j) in nac_concordances(), symmetric, 0 on
+## the diagonal.
+nac_pair_index <- function(d) {
+  P <- matrix(0L, d, d)
+  P[upper.tri(P)] <- seq_len(d * (d - 1) / 2)
+  P + t(P)
+}
+
+## The jackknife standard error of the difference of the average taus over
+## the pairs in columns A and in columns B of the counts S.
+nac_se_diff <- function(S, A, B) {
+  n <- nrow(S)
+  g <- .rowMeans(S[, A, drop = FALSE], n, length(A)) -
+    .rowMeans(S[, B, drop = FALSE], n, length(B))
+  sqrt(4 * sum((g - mean(g))^2) / (n * (n - 1) * (n - 2)^2))
+}
+
+## How many standard errors apart two node taus may be and still be
+## merged, when fitNAC() is given no 'tol'.
+nac_merge_se <- 3
 
 ## ---------------------------------------------------------------------
 ## Agglomeration.
@@ -80,12 +214,16 @@ nac_cross_tau <- function(tau, groups) {
   c(tau = mean(t), min = min(t), max = max(t), pairs = length(t))
 }
 
-## The tree of a tau matrix by agglomeration with tolerance tol on the
-## tau scale.  Returns the nodes in the order they were formed, the root
-## last, each a list of its own variables (vars), the indices of its
-## child nodes (children), all its variables (all) and the statistics of
-## nac_cross_tau() over the pairs whose lowest common node it is.
-nac_agglomerate <- function(tau, tol) {
+## The tree of a tau matrix by agglomeration.  A child merges into the
+## join when its tau lies within tol of the join's or, for tol = NULL,
+## within nac_merge_se standard errors of the difference (nac_se_diff()
+## from the concordance counts).  Returns the nodes in the order they were formed,
+## the root last, each a list of its own variables (vars), the indices of
+## its child nodes (children), all its variables (all), the columns of S
+## of the counts of the pairs whose lowest common node it is (pairs) and the statistics
+## of nac_cross_tau() over those pairs.
+nac_agglomerate <- function(tau, tol, counts = NULL) {
+  PI <- nac_pair_index(nrow(tau))
   d <- nrow(tau)
   ## clusters in slots 1..d: the sums of tau across pairs of clusters,
   ## their sizes, and the node each is (0 for a single variable)
@@ -104,11 +242,18 @@ nac_agglomerate <- function(tau, tol) {
     h <- avg[ij]
     vars <- integer(0)
     children <- integer(0)
+    all_a <- if (node_of[a]) nodes[[node_of[a]]]$all else a
+    all_b <- if (node_of[b]) nodes[[node_of[b]]]$all else b
+    join_pairs <- as.vector(PI[all_a, all_b])
     for (s in c(a, b)) {
       m <- node_of[s]
+      merge <- m != 0L && if (is.null(tol))
+        abs(nodes[[m]]$stats[["tau"]] - h) <=
+          nac_merge_se * nac_se_diff(counts, nodes[[m]]$pairs, join_pairs)
+      else abs(nodes[[m]]$stats[["tau"]] - h) < tol
       if (m == 0L) {
         vars <- c(vars, s)
-      } else if (abs(nodes[[m]]$stats[["tau"]] - h) < tol) {
+      } else if (merge) {
         ## the child is exchangeable with the join: its variables and
         ## children become the new node's own
         vars <- c(vars, nodes[[m]]$vars)
@@ -119,8 +264,11 @@ nac_agglomerate <- function(tau, tol) {
       }
     }
     groups <- c(as.list(vars), lapply(nodes[children], `[[`, "all"))
+    v <- unlist(groups)
+    lab <- rep(seq_along(groups), lengths(groups))
     nodes[[k]] <- list(vars = sort(vars), children = children,
-                       all = sort(unlist(groups)),
+                       all = sort(v),
+                       pairs = PI[v, v][outer(lab, lab, "<")],
                        stats = nac_cross_tau(tau, groups))
     S[a, ] <- S[a, ] + S[b, ]
     S[, a] <- S[a, ]
@@ -133,8 +281,8 @@ nac_agglomerate <- function(tau, tol) {
 
 ## The fit of one family to a tau matrix: the nacModel and a data frame
 ## of its nodes in preorder.
-nac_fit_tau <- function(tau, family, tol) {
-  nodes <- nac_agglomerate(tau, tol)
+nac_fit_tau <- function(tau, family, tol, counts = NULL) {
+  nodes <- nac_agglomerate(tau, tol, counts)
   fam <- nac_family_get(family)
   ## the family's clamps: a range of tau inside its range, whose ends lie
   ## 1e-4 inside the ends of tau where theta would reach a bound a model
@@ -272,64 +420,153 @@ check_families <- function(family, call) {
   unique(fam)
 }
 
-## The tolerance is on the tau scale, where it means the same for every
-## family (a difference of theta does not: one theta interval spans
-## different taus in different families).  Its default is
-## three standard deviations of a tau estimate under independence,
-## sqrt(4 / (9 n)), about its size under weak dependence too (strong
-## dependence makes it smaller): estimates of one tau differ by less than
-## that but for rare exceptions, while taus that truly differ by more are
-## kept apart.
-fitNAC <- function(x, family, tol = 2 / sqrt(nrow(x))) {
+## The merge of a child into its parent is decided on the tau scale,
+## where a difference means the same for every family (a difference of
+## theta does not: one theta interval spans different taus in different
+## families).  By default a child merges when its tau
+## and the join's differ by at most nac_merge_se jackknife standard errors
+## of that difference, estimated from the data (nac_se_diff()), so that
+## the rule adapts to the sample size and to the strength of dependence;
+## a given 'tol' merges instead when they differ by less than tol (the
+## earlier default was 2 / sqrt(n), three standard deviations of a tau
+## estimate under independence).
+fitNAC <- function(x, family, tol = NULL) {
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
                   call = call)
   check_given(family, "family", call)
   family <- check_families(family, call)
-  tol <- check_number(tol, "tol", 0, call = call)
+  if (!is.null(tol))
+    tol <- check_number(tol, "tol", 0, call = call)
   R <- nac_ranks(x)
   tau <- nac_tau(R)
-  fits <- lapply(family, function(f) nac_fit_tau(tau, f, tol))
-  statistics <- NULL
+  S <- if (is.null(tol) || any(tau < 0)) nac_concordances(R)
+  nac_warn_negative(tau, S, call)
+  fits <- lapply(family, function(f) nac_fit_tau(tau, f, tol, S))
+  statistics <- choice <- NULL
   best <- 1L
   if (length(family) > 1L) {
     Cn <- nac_ecopula(R)
     statistics <- vapply(fits, function(f) nac_cvm(R, f$model, Cn), 0)
     names(statistics) <- family
     best <- which.min(statistics)
+    choice <- nac_choice(fits, family, statistics)
   }
   structure(list(model = fits[[best]]$model, family = family[best],
                  tau = tau, tol = tol, n = nrow(x),
                  nodes = fits[[best]]$nodes, statistics = statistics,
-                 call = call),
+                 choice = choice, call = call),
             class = "nacFit")
+}
+
+## Pairs of variables whose tau lies below minus z standard errors of
+## tau, with z = qnorm(1 - nac_negative_level / m) for m pairs: under
+## independence of every pair a warning comes with probability at most
+## nac_negative_level (Bonferroni), whatever the dimension; z is 2.3 for
+## one pair, 3.4 for 6 and 3.6 for 66.
+nac_negative_level <- 0.01
+
+## How many of the negative pairs a warning names.
+nac_negative_shown <- 3L
+
+## Warns, attributed to 'call', when the tau matrix has clearly negative
+## entries, which a nested Archimedean copula cannot take: it names the
+## most negative pairs, and how many more there are.
+nac_warn_negative <- function(tau, S, call) {
+  if (!any(tau < 0))
+    return(invisible(NULL))
+  d <- nrow(tau)
+  n <- nrow(S)
+  ut <- which(upper.tri(tau), arr.ind = TRUE)
+  ut <- ut[order(ut[, 2L], ut[, 1L]), , drop = FALSE]   # the columns of S
+  t <- tau[ut]
+  se <- sqrt(4 * colSums(sweep(S, 2L, colMeans(S))^2) /
+               (n * (n - 1) * (n - 2)^2))
+  z <- qnorm(nac_negative_level / nrow(ut), lower.tail = FALSE)
+  neg <- which(t < -z * se)
+  if (!length(neg))
+    return(invisible(NULL))
+  neg <- neg[order(t[neg])]
+  nm <- colnames(tau)
+  if (is.null(nm))
+    nm <- as.character(seq_len(d))
+  shown <- neg[seq_len(min(length(neg), nac_negative_shown))]
+  text <- sprintf("%s with %s (%s)", nm[ut[shown, 1L]], nm[ut[shown, 2L]],
+                  format(round(t[shown], 2), nsmall = 2))
+  more <- length(neg) - length(shown)
+  warning(simpleWarning(paste0(
+    sprintf("Kendall's tau is clearly negative (below -%s standard errors) for %d %s: ",
+            format(round(z, 1), nsmall = 1), length(neg),
+            if (length(neg) == 1L) "pair" else "pairs"),
+    if (more) paste0(paste(text, collapse = ", "), " and ", more, " more")
+    else nac_and(text),
+    ". A nested Archimedean copula has no negative dependence, so the fit ",
+    "cannot come near these taus."), call))
+}
+
+## For each family of a fit of several: the statistic, how many nodes had
+## their average tau clamped into the family's range, and the largest
+## distance of a node's average tau to that range.
+nac_choice <- function(fits, family, statistics) {
+  dist <- vapply(seq_along(fits), function(k) {
+    rng <- nac_family_get(family[k])$fit_tau_range()
+    t <- fits[[k]]$nodes$tau_data
+    max(0, rng[1L] - t, t - rng[2L])
+  }, 0)
+  data.frame(statistic = unname(statistics),
+             clamped = vapply(fits, function(f) sum(f$nodes$range_clamped), 0L),
+             distance = dist, row.names = family)
+}
+
+## The choice table of a fit of several families, as print() and summary()
+## show it.
+nac_print_choice <- function(choice, chosen, digits) {
+  cat("Family chosen by the Cramer-von Mises statistic: ", chosen, "\n",
+      sep = "")
+  clamp <- ifelse(choice$clamped == 0, "none",
+                  sprintf("%d %s, by up to %s", choice$clamped,
+                          ifelse(choice$clamped == 1, "node", "nodes"),
+                          format(signif(choice$distance, 2))))
+  tab <- data.frame(statistic = format(choice$statistic, digits = digits),
+                    "tau clamped" = clamp, row.names = rownames(choice),
+                    check.names = FALSE)
+  print(tab, right = FALSE)
 }
 
 gofNAC <- function(x, model, B = 200) {
   call <- sys.call()
   data_name <- deparse1(substitute(x))
-  x <- check_data(x, min_rows = 3L, min_cols = 2L, call = call)
+  x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
+                  call = call)
   check_given(model, "model", call)
   n <- nrow(x)
+  fit <- NULL
   if (inherits(model, "nacFit")) {
-    tol <- model$tol
-    model <- model$model
+    fit <- model
+    tol <- fit$tol
+    if (!is.null(tol))
+      tol <- check_number(tol, "model$tol", 0, call = call)
+    model <- fit$model
   } else {
     if (!inherits(model, "nacModel"))
       check_fail("'model' must be a nacModel() or fitNAC() object", call)
-    tol <- 2 / sqrt(n)                 # the default of fitNAC()
+    tol <- NULL                        # the default of fitNAC()
   }
   model <- check_model(model, call = call)
   if (nac_dim(model) != ncol(x))
     check_fail(sprintf("'model' must have dimension %d, the number of columns of 'x'",
                        ncol(x)), call)
   B <- check_whole(B, "B", 1, call = call)
+  R <- nac_ranks(x)
+  if (!is.null(fit))
+    nac_warn_other_data(fit, n, nac_tau(R), call)
   family <- model$family
-  S <- nac_cvm(nac_ranks(x), model)
+  S <- nac_cvm(R, model)
   progress <- nac_progress(B)
   replicate_S <- function(b) {
     Rb <- nac_ranks(rnac(n, model))
-    fit <- nac_fit_tau(nac_tau(Rb), family, tol)
+    fit <- nac_fit_tau(nac_tau(Rb), family, tol,
+                       if (is.null(tol)) nac_concordances(Rb))
     progress()
     nac_cvm(Rb, fit$model)
   }
@@ -346,6 +583,22 @@ gofNAC <- function(x, model, B = 200) {
             class = "htest")
 }
 
+## Warns when the fit 'fit' was made on other data than those with n rows
+## and tau matrix 'tau': the bootstrap refits every sample, so its p-value
+## is that of a model fitted to the data tested.
+nac_warn_other_data <- function(fit, n, tau, call) {
+  why <- if (!identical(as.double(fit$n), as.double(n)))
+    sprintf("it was fitted to %s observations, 'x' has %d rows",
+            format(fit$n), n)
+  else if (!is.matrix(fit$tau) || !identical(dim(fit$tau), dim(tau)) ||
+           max(abs(fit$tau - tau)) > 1e-12)
+    "its Kendall's tau matrix is not that of 'x'"
+  if (!is.null(why))
+    warning(simpleWarning(paste0(
+      "'model' is a fit to other data than 'x' (", why, "); the p-value ",
+      "assumes a fit to 'x', as by fitNAC(x, ...)"), call))
+}
+
 ## ---------------------------------------------------------------------
 ## Methods.
 
@@ -356,12 +609,10 @@ nac_var_text <- function(v, names) {
 }
 
 print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
-  cat(sprintf("Fitted by agglomeration on Kendall's tau to %d observations, tol = %s\n",
-              x$n, format(x$tol, digits = digits)))
-  if (!is.null(x$statistics))
-    cat("Family chosen by the Cramer-von Mises statistic:",
-        paste(names(x$statistics), format(x$statistics, digits = digits),
-              collapse = ", "), "\n")
+  cat(sprintf("Fitted by agglomeration on Kendall's tau to %d observations, %s\n",
+              x$n, nac_merge_text(x$tol, digits)))
+  if (!is.null(x$choice))
+    nac_print_choice(x$choice, x$family, digits)
   print(x$model, digits = digits)
   nm <- colnames(x$tau)
   if (!is.null(nm))
@@ -371,20 +622,41 @@ print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
   invisible(x)
 }
 
+## "1", "1 and 3", "1, 3 and 4".
+nac_and <- function(x) {
+  k <- length(x)
+  if (k < 2L) paste(x) else paste(paste(x[-k], collapse = ", "), "and", x[k])
+}
+
+## "node 2" or "nodes 1 and 3" for the nodes at the TRUE elements of 'at'.
+nac_nodes_text <- function(at) {
+  k <- which(at)
+  paste(if (length(k) == 1L) "node" else "nodes", nac_and(k))
+}
+
+## How nodes were merged: by the standard errors of their taus, or within
+## a given tol.
+nac_merge_text <- function(tol, digits) {
+  if (is.null(tol))
+    sprintf("merging nodes within %s standard errors of tau", format(nac_merge_se))
+  else sprintf("tol = %s", format(tol, digits = digits))
+}
+
 ## Notes on the nodes whose tau or theta was clamped.
 nac_print_clamps <- function(nodes) {
   if (any(nodes$range_clamped))
-    cat("Average tau outside the family's range, clamped to it at node",
-        paste(which(nodes$range_clamped), collapse = ", "), "\n")
+    cat("Average tau outside the family's range, clamped to it at ",
+        nac_nodes_text(nodes$range_clamped), "\n", sep = "")
   if (any(nodes$nesting_clamped))
-    cat("Theta lowered to a child's theta for nesting at node",
-        paste(which(nodes$nesting_clamped), collapse = ", "), "\n")
+    cat("Theta lowered to a child's theta for nesting at ",
+        nac_nodes_text(nodes$nesting_clamped), "\n", sep = "")
 }
 
 summary.nacFit <- function(object, ...) {
   structure(list(family = object$family, n = object$n, tol = object$tol,
                  d = nrow(object$tau), names = colnames(object$tau),
-                 nodes = object$nodes, statistics = object$statistics),
+                 nodes = object$nodes, statistics = object$statistics,
+                 choice = object$choice),
             class = "summary.nacFit")
 }
 
@@ -392,12 +664,10 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
                                  ...) {
   cat(sprintf("Nested Archimedean copula, %s family: %d variables, %d observations\n",
               x$family, x$d, x$n))
-  cat(sprintf("Agglomeration on Kendall's tau with tol = %s\n",
-              format(x$tol, digits = digits)))
-  if (!is.null(x$statistics))
-    cat("Cramer-von Mises statistics:",
-        paste(names(x$statistics), format(x$statistics, digits = digits),
-              collapse = ", "), "\n")
+  cat(sprintf("Agglomeration on Kendall's tau, %s\n",
+              nac_merge_text(x$tol, digits)))
+  if (!is.null(x$choice))
+    nac_print_choice(x$choice, x$family, digits)
   nd <- x$nodes
   fmt <- function(v) formatC(v, digits = digits, format = "fg", flag = "#")
   tab <- data.frame(
@@ -410,7 +680,47 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
   cat("\nNodes, children below their parent; tau (data), min, max: the average,\n",
       "smallest and largest tau of the data over the pairs of variables whose\n",
       "lowest common node it is\n", sep = "")
-  print(tab, right = FALSE, row.names = FALSE)
+  nac_print_table(tab, wrap = "variables")
   nac_print_clamps(nd)
   invisible(x)
 }
+
+## Prints the data frame of strings 'tab' left-aligned in one block at the
+## console width: the column 'wrap', a list separated by ", ", is broken
+## at its commas onto as many lines as it needs, the other columns stay on
+## the first line of their row.
+nac_print_table <- function(tab, wrap, width = getOption("width")) {
+  cols <- names(tab)
+  w <- vapply(cols, function(cn) max(nchar(c(cn, tab[[cn]]))), 0)
+  room <- max(20, width - sum(w[cols != wrap]) - (length(cols) - 1))
+  pieces <- lapply(tab[[wrap]], function(txt) {
+    items <- strsplit(txt, ", ", fixed = TRUE)[[1L]]
+    lines <- character(0)
+    cur <- ""
+    for (k in seq_along(items)) {
+      add <- if (k < length(items)) paste0(items[k], ",") else items[k]
+      if (nzchar(cur) && nchar(cur) + 1 + nchar(add) > room) {
+        lines <- c(lines, cur)
+        cur <- add
+      } else cur <- if (nzchar(cur)) paste(cur, add) else add
+    }
+    c(lines, cur)
+  })
+  w[[wrap]] <- min(w[[wrap]], max(nchar(c(wrap, unlist(pieces)))))
+  pad <- function(x, k) formatC(x, width = -k)
+  line <- function(vals) sub(" +$", "", paste(mapply(pad, vals, w), collapse = " "))
+  cat(line(cols), "\n", sep = "")
+  for (i in seq_len(nrow(tab))) {
+    vals <- vapply(cols, function(cn) tab[[cn]][i], "")
+    p <- pieces[[i]]
+    vals[[wrap]] <- p[1L]
+    cat(line(vals), "\n", sep = "")
+    for (more in p[-1L]) {
+      blank <- setNames(rep("", length(cols)), cols)
+      blank[[wrap]] <- more
+      cat(line(blank), "\n", sep = "")
+    }
+  }
+}
+
+

@@ -38,12 +38,25 @@ nac_node <- function(family, theta, vars, children, call) {
   theta <- as.double(theta)
   if (is.null(vars))
     vars <- integer(0)
-  if (!is.numeric(vars) || anyNA(vars) || any(!is.finite(vars)) ||
-      any(vars < 1) || any(vars != floor(vars)) ||
-      any(vars > .Machine$integer.max) || anyDuplicated(vars))
-    check_fail("'vars' must be a vector of distinct positive whole numbers",
-               call)
-  vars <- sort(as.integer(vars))
+  ## the checks take memory in proportion to a chunk of 'vars' at most (a
+  ## sequence such as 1:1e9 is not expanded): min() and max() for the range,
+  ## strict order for distinctness where it holds
+  vars_msg <- "'vars' must be a vector of distinct positive whole numbers"
+  if (!is.numeric(vars) || anyNA(vars))
+    check_fail(vars_msg, call)
+  if (length(vars)) {
+    lo <- min(vars)
+    hi <- max(vars)
+    if (!is.finite(lo) || !is.finite(hi) || lo < 1 || hi > .Machine$integer.max ||
+        (!is.integer(vars) && !nac_all_whole(vars)))
+      check_fail(vars_msg, call)
+  }
+  vars <- as.integer(vars)
+  if (is.unsorted(vars, strictly = TRUE)) {
+    if (anyDuplicated(vars))
+      check_fail(vars_msg, call)
+    vars <- sort(vars)
+  }
   if (inherits(children, "nacModel"))
     children <- list(children)
   if (is.null(children))
@@ -70,11 +83,13 @@ nac_node <- function(family, theta, vars, children, call) {
 ## Stops unless the variables of a node ('vars') and of its children's
 ## subtrees (the list 'below') are all distinct.
 nac_check_shared <- function(vars, below, call) {
+  if (!length(below))
+    return(invisible())
   all_vars <- c(vars, unlist(below))
-  dup <- all_vars[duplicated(all_vars)]
-  if (length(dup))
+  dup <- anyDuplicated(all_vars)
+  if (dup)
     check_fail(sprintf("'vars' and 'children' must not share variables (variable %d appears twice)",
-                       dup[1L]), call)
+                       all_vars[dup]), call)
 }
 
 ## The model checked again node by node as nacModel() checks it, with its
@@ -106,7 +121,8 @@ nac_recheck <- function(model, call) {
     children <- if (length(kids)) built[kids] else nd$children
     built[[i]] <- nac_node(nd$family, nd$theta, nd$vars, children, call)
     nac_check_shared(built[[i]]$vars, below[kids], call)
-    below[[i]] <- c(built[[i]]$vars, unlist(below[kids]))
+    if (i > 1L)
+      below[[i]] <- c(built[[i]]$vars, unlist(below[kids]))
     built[kids] <- list(NULL)
     below[kids] <- list(NULL)
   }
@@ -120,8 +136,30 @@ nac_vars <- function(model)
   sort(unlist(rapply(unclass(model), function(x) x, classes = "integer",
                      how = "list"), use.names = FALSE))
 
-## The dimension of a complete model: its number of variables.
-nac_dim <- function(model) length(nac_vars(model))
+## TRUE when every element of the double vector x is a whole number,
+## checked in chunks of 2^20 elements.
+nac_all_whole <- function(x) {
+  n <- length(x)
+  for (i in seq(1, n, by = 1048576)) {
+    ch <- x[i:min(n, i + 1048575)]
+    if (any(ch != floor(ch)))
+      return(FALSE)
+  }
+  TRUE
+}
+
+## The dimension of a complete model: its number of variables, counted
+## node by node (nacModel() has made them distinct).
+nac_dim <- function(model)
+  sum(vapply(nac_nodes(model), function(rec) length(rec$node$vars), 0L))
+
+## The largest variable of the model (0 for none); a node's variables are
+## sorted.
+nac_max_var <- function(model)
+  max(0L, vapply(nac_nodes(model), function(rec) {
+    v <- rec$node$vars
+    if (length(v)) v[length(v)] else 0L
+  }, 0L))
 
 ## The nodes in preorder (a node, then its children's subtrees in order),
 ## as a list of records: the node, the index of its parent (0 for the
@@ -167,9 +205,12 @@ check_model <- function(model, name = "model", call = check_caller()) {
   if (!inherits(model, "nacModel"))
     check_fail(sprintf("'%s' must be a nacModel() object", name), call)
   model <- nac_recheck(model, call)
-  v <- nac_vars(model)
-  d <- length(v)
-  if (!identical(v, seq_len(d))) {
+  ## the variables are distinct positive whole numbers, so they are 1 to d
+  ## exactly when the largest is their number d; nothing of the model's
+  ## size is allocated unless they are not
+  d <- nac_dim(model)
+  if (nac_max_var(model) != d) {
+    v <- nac_vars(model)
     missing <- setdiff(seq_len(max(v)), v)
     check_fail(sprintf("'%s' must have the variables 1 to %d (variable %d is missing)",
                        name, max(v), missing[1L]), call)
@@ -178,10 +219,10 @@ check_model <- function(model, name = "model", call = check_caller()) {
 }
 
 print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
-  v <- nac_vars(x)
-  complete <- identical(v, seq_len(length(v)))
+  d <- nac_dim(x)
+  complete <- nac_max_var(x) == d
   cat(sprintf("Nested Archimedean copula: %s family, dimension %d%s\n",
-              x$family, length(v),
+              x$family, d,
               if (complete) "" else " (variables not 1 to d: a part of a model)"))
   for (rec in nac_nodes(x)) {
     nd <- rec$node
@@ -199,8 +240,14 @@ print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
 
 ## "1, 2, 5:9" style list of sorted whole numbers, runs shortened.
 format_vars <- function(v) {
-  runs <- split(v, cumsum(c(1L, diff(v) != 1L)))
-  paste(vapply(runs, function(r)
-    if (length(r) > 2L) paste0(r[1L], ":", r[length(r)])
-    else paste(r, collapse = ", "), ""), collapse = ", ")
+  n <- length(v)
+  if (!n)
+    return("")
+  ## a single run (as 1:1e9) without expanding it
+  brk <- if (n && v[n] - v[1L] == n - 1L) integer(0) else which(diff(v) != 1L)
+  first <- c(1L, brk + 1L)
+  last <- c(brk, n)
+  paste(ifelse(last - first > 1L, paste0(v[first], ":", v[last]),
+               ifelse(last > first, paste0(v[first], ", ", v[last]),
+                      paste(v[first]))), collapse = ", ")
 }

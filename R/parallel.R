@@ -158,6 +158,14 @@ rnac_blocks <- function(n, model, approx, blocksize,
       seed = FALSE, label = sprintf("rnac-%d/%d", g, ng))
   window <- as.integer(min(ng, workers))
   fs <- vector("list", ng)
+  ## an interrupt (or error) leaves futures on the workers whose results
+  ## are never collected; under Ctrl-C at a terminal the workers, in the
+  ## same process group, are interrupted too and never answer, so that the
+  ## next future waits for them for good.  So on such an exit the plan is
+  ## set anew, which stops those workers and starts fresh ones.
+  done <- FALSE
+  on.exit(if (!done && any(!vapply(fs, is.null, NA))) nac_reset_plan(),
+          add = TRUE)
   for (g in seq_len(window)) fs[[g]] <- launch(g)
   ## the next group is launched as soon as one is collected, before its
   ## rows are copied, so that the worker draws while this session copies
@@ -169,5 +177,24 @@ rnac_blocks <- function(n, model, approx, blocksize,
     U[rows(g), ] <- Ug
     rm(Ug)
   }
+  done <- TRUE
   U
+}
+
+## Sets the future plan anew after rnac() stopped early: a plan changed
+## to sequential stops the workers of the plan before it, which is then
+## set again with fresh workers.  Says so, and says to set the plan by
+## hand where that fails.
+nac_reset_plan <- function() {
+  ok <- tryCatch({
+    stack <- future::plan("list")
+    future::plan("sequential")
+    future::plan(stack)
+    TRUE
+  }, error = function(e) FALSE, interrupt = function(e) FALSE)
+  message(if (ok)
+    "rnac() stopped before it had collected its blocks: the workers of future::plan() have been restarted"
+  else
+    "rnac() stopped before it had collected its blocks, and the workers could not be restarted: set the plan again with future::plan() before sampling")
+  invisible(ok)
 }

@@ -23,6 +23,12 @@ rF01Joe <- function(V0, alpha, approx = 10000) {
 ## The logarithmic sum method counts its terms in an int.
 rF01Frank_max_terms <- 2147483647
 
+## The most trials on average that the Joe rejection may take for one
+## element.  A trial costs at least about 50 ns and V0 Sibuya variates, so
+## 1e8 trials are seconds for a single element and hours for a thousand,
+## where the logarithmic sum takes V0 theta0 / p0 trials.
+rF01Frank_max_trials <- 1e8
+
 rF01Frank <- function(V0, theta0, theta1, rej = 1, approx = 10000) {
   call <- sys.call()
   V0 <- check_V0(V0, whole = TRUE, call = call)
@@ -56,6 +62,24 @@ rF01Frank <- function(V0, theta0, theta1, rej = 1, approx = 10000) {
                                "sum method is used (element %d is %s)"),
                          format(rF01Frank_max_terms), logsum[1L],
                          format(V0[logsum[1L]])), call)
+  }
+  ## the Joe rejection accepts with probability E p1^J = p0^V0, so it
+  ## takes 1 / p0^V0 trials on average: refused where that exceeds
+  ## rF01Frank_max_trials
+  lp0 <- log1p(-exp(-theta0))
+  joe <- which(V0 >= 1 & (theta0 * V0) * (-expm1(-theta0))^(V0 - 1) > rej)
+  slow <- joe[-V0[joe] * lp0 > log(rF01Frank_max_trials)]
+  if (length(slow)) {
+    i <- slow[which.max(V0[slow])]
+    Q <- max((theta0 * V0[slow]) * (-expm1(-theta0))^(V0[slow] - 1))
+    lg <- -V0[i] * lp0 / log(10)
+    check_fail(sprintf(paste("'rej' must be at least %s here, so that no element",
+                             "takes the Joe rejection with more than %s trials",
+                             "on average (element %d, V0 = %s, would take",
+                             "about 10^%s); rej = Inf takes the logarithmic",
+                             "sum for every element"),
+                       format(Q), format(rF01Frank_max_trials), i,
+                       format(V0[i]), format(round(lg))), call)
   }
   .Call("rF01Frank_vec_c", V0, theta0, theta1, rej, approx,
         PACKAGE = "velmora")

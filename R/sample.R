@@ -118,6 +118,10 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768) {
   if (as.double(n) * d > 4503599627370496)
     check_fail(sprintf("'n' must be at most %s for a model of dimension %d",
                        format(floor(4503599627370496 / d)), d), call)
+  ## the n x d result of doubles, allocated before anything is drawn
+  check_memory(8 * as.double(n) * d, 8 * d, "n",
+               function(k) sprintf("be at most %s for a model of dimension %d", k, d),
+               "the result", call)
   if (n > blocksize)
     return(rnac_blocks(n, model, approx, blocksize))
   rnac_stream(n, model, approx)

@@ -10,7 +10,9 @@ corKendall(x)
 }
 \arguments{
   \item{x}{a numeric matrix or data frame of numeric columns with at
-    least 2 rows, without \code{NA} or \code{NaN}.}
+    least 2 rows, without \code{NA} or \code{NaN}; \code{Inf} and
+    \code{-Inf} are allowed and count as the largest and the smallest
+    values.}
 }
 \details{
   The value for columns \eqn{j} and \eqn{k} is Kendall's tau-b,
@@ -25,6 +27,10 @@ corKendall(x)
   discordant pairs as it goes (\code{\link[pcaPP]{cor.fk}}), so that
   \eqn{n = 10^5}{n = 1e5} observations of 10 variables take about a
   second, where \code{cor()} takes time in proportion to \eqn{n^2}.
+
+  Kendall's tau depends on the data only through the order of each
+  column, so the columns are turned into ranks (ties by average ranks)
+  before the counts.
 
   A pair with a constant column has no tau: its entry is \code{NA}.
 }

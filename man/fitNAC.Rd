@@ -12,7 +12,7 @@
   closest to the data kept.
 }
 \usage{
-fitNAC(x, family, tol = 2/sqrt(nrow(x)))
+fitNAC(x, family, tol = NULL)
 
 \method{print}{nacFit}(x, digits = getOption("digits") - 3L, ...)
 
@@ -29,11 +29,12 @@ fitNAC(x, family, tol = 2/sqrt(nrow(x)))
     of class \code{"nacFit"} or \code{"summary.nacFit"}.}
   \item{family}{one or more of \code{"AMH"}, \code{"Clayton"},
     \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"} (case is ignored).}
-  \item{tol}{the tolerance on the scale of Kendall's tau within which a
-    group joins its parent's node rather than becoming a child of it: a
-    single number \eqn{\ge 0}{>= 0}.  The default is three standard
-    deviations of a tau estimate from \code{nrow(x)} observations of
-    independent variables.}
+  \item{tol}{\code{NULL} (the default), to merge a group into its
+    parent's node when their taus differ by at most three standard
+    errors of that difference (see Details), or a tolerance on the scale
+    of Kendall's tau within which a group joins its parent's node rather
+    than becoming a child of it: a single number \eqn{\ge 0}{>= 0}.
+    \code{tol = 2/sqrt(nrow(x))} gives the default of earlier versions.}
   \item{object}{an object of class \code{"nacFit"}.}
   \item{digits}{the number of significant digits to show.}
   \item{\dots}{not used.}
@@ -51,23 +52,41 @@ fitNAC(x, family, tol = 2/sqrt(nrow(x)))
     increase from one join to the next.
 
     When a group joined into a new node is a node itself, whose tau is
-    within \code{tol} of the average tau of the join, the two are taken
-    as one exchangeable group: its variables and children become the new
-    node's own.  So an exchangeable group of variables becomes one node,
-    however many variables it has, rather than a chain of nodes with
-    nearly equal parameters.  With \code{tol = 0} every join makes a
-    node and the tree is binary; with \code{tol} at least 2 the fit is
-    a single Archimedean copula of all variables.
+    close to the average tau of the join, the two are taken as one
+    exchangeable group: its variables and children become the new node's
+    own.  So an exchangeable group of variables becomes one node, however
+    many variables it has, rather than a chain of nodes with nearly equal
+    parameters.
 
-    The tolerance is on the tau scale, where a given difference means
-    the same for every family (\eqn{\theta}{theta} from 1 to 2 for
-    Gumbel and from 0 to 2 for Clayton both span tau from 0 to 0.5).
-    Its default, \eqn{2/\sqrt{n}}{2/sqrt(n)}, is three times the
-    standard deviation \eqn{\sqrt{4/(9n)}}{sqrt(4/(9 n))} of a tau
-    estimate under independence, about its size under weak dependence
-    too and more than under strong dependence: the taus of an
-    exchangeable group are joined into one node, and taus that differ
-    by more are kept apart.
+    By default, close means within three standard errors of the
+    difference of the two taus.  The difference of two averages of
+    Kendall's taus is a U-statistic, and its standard error is estimated
+    from the data by the jackknife, which takes the count of concordant
+    less discordant pairs of each observation with all others for every
+    pair of variables (\eqn{O(n \log^2 n)}{O(n log^2 n)} operations a
+    pair): the rule so adapts to the sample size and to the strength of
+    dependence, which a fixed tolerance does not.  Three standard errors
+    rather than two, because the node joined first is the most
+    concordant of its group, whose tau is so biased upwards: with two,
+    exchangeable groups of six variables are split in about a quarter of
+    samples of 5000.
+
+    With \code{tol} given, close means within \code{tol} on the tau
+    scale, where a given difference means the same for every family
+    (\eqn{\theta}{theta} from 1 to 2 for Gumbel and from 0 to 2 for
+    Clayton both span tau from 0 to 0.5).  With \code{tol = 0} every
+    join makes a node and the tree is binary; with \code{tol} at least
+    2 the fit is a single Archimedean copula of all variables.
+    \code{2/sqrt(n)}, the former default, is three times the standard
+    deviation \eqn{\sqrt{4/(9n)}}{sqrt(4/(9 n))} of a tau estimate under
+    independence.
+
+    A nested Archimedean copula has no negative dependence.  Where the
+    tau of a pair of variables lies below \eqn{-z}{-z} standard errors,
+    with \eqn{z}{z} the upper \eqn{0.01/m}{0.01/m} quantile of the normal
+    law for \eqn{m}{m} pairs (so that independent data give the warning
+    with probability at most 0.01), \code{fitNAC()} warns and names the
+    most negative pairs.
   }
   \subsection{The parameters}{
     The tau of a node is the average tau over the pairs of variables
@@ -91,7 +110,12 @@ fitNAC(x, family, tol = 2/sqrt(nrow(x)))
     When \code{family} names several families, each is fitted and the one
     with the smallest Cramér--von Mises statistic (see
     \code{\link{gofNAC}}) is kept; the statistics of all of them are kept
-    with it.  No bootstrap is run for the choice.  Computing the
+    with it.  \code{print()} and \code{summary()} show them in a table,
+    with the number of nodes of each family whose average tau lay outside
+    the family's range and was clamped into it, and the largest distance
+    of a node's average tau to that range: a family that cannot reach
+    the data's taus (AMH, whose tau is at most 1/3) may still have the
+    smallest statistic.  No bootstrap is run for the choice.  Computing the
     statistic takes time in proportion to \eqn{n^2 d}{n^2 d} for
     \eqn{n} observations of \eqn{d} variables (for \eqn{d = 10}, about
     0.03 seconds at \eqn{n = 2000}, 0.7 seconds at \eqn{n = 10^4}{n =
@@ -109,7 +133,8 @@ fitNAC(x, family, tol = 2/sqrt(nrow(x)))
   \item{family}{the family of \code{model};}
   \item{tau}{the matrix of Kendall's tau of \code{x}
     (\code{\link{corKendall}});}
-  \item{tol}{the tolerance used;}
+  \item{tol}{the tolerance given, or \code{NULL} for the merge by
+    standard errors;}
   \item{n}{the number of observations;}
   \item{nodes}{a data frame with one row per node of \code{model}, in
     the order in which \code{print()} shows them (a node, then its
@@ -126,12 +151,18 @@ fitNAC(x, family, tol = 2/sqrt(nrow(x)))
   \item{statistics}{when several families were fitted, their
     Cramér--von Mises statistics, named by family; otherwise
     \code{NULL};}
+  \item{choice}{when several families were fitted, a data frame with
+    one row per family: \code{statistic}, \code{clamped} (the number of
+    nodes whose average tau was clamped into the family's range) and
+    \code{distance} (the largest distance of a node's average tau to that
+    range, 0 if none); otherwise \code{NULL};}
   \item{call}{the call.}
 
   \code{summary()} returns an object of class \code{"summary.nacFit"},
   which prints the table of nodes: for each, its own variables (with
   the column names of \code{x}), its parameter and tau, and the average,
-  smallest and largest tau of the data at the node.  The methods for
+  smallest and largest tau of the data at the node, in one block at the
+  console width (long lists of variables are wrapped).  The methods for
   \code{print()} return their argument invisibly.
 }
 \references{

@@ -13,12 +13,20 @@ gofNAC(x, model, B = 200)
 \arguments{
   \item{x}{the data: a numeric matrix or data frame of numeric columns,
     one column per variable, with at least 3 rows, without \code{NA} or
-    \code{NaN}; raw data and their pseudo-observations (\code{\link{pobs}})
-    give the same test.}
+    \code{NaN} and without a constant column (as for \code{fitNAC()});
+    raw data and their pseudo-observations (\code{\link{pobs}}) give the
+    same test.}
   \item{model}{the copula fitted to \code{x}: the result of
-    \code{\link{fitNAC}} (whose tolerance the bootstrap reuses), or a
-    \code{\link{nacModel}} object with variables 1 to \code{ncol(x)}
-    (the bootstrap then uses the default tolerance of \code{fitNAC()}).}
+    \code{\link{fitNAC}} (whose merge rule, its \code{tol} or the
+    default, the bootstrap reuses; a \code{tol} that is not a number
+    \eqn{\ge 0}{>= 0} or \code{NULL} is refused before anything is
+    drawn), or a \code{\link{nacModel}} object with variables 1 to
+    \code{ncol(x)} (the bootstrap then uses the default of
+    \code{fitNAC()}).  A fit made on other data than \code{x} (another
+    number of observations or another matrix of Kendall's tau) brings a
+    warning, since the p-value assumes a fit to \code{x}: such a fit is
+    tested as its model would be, which a user who means it can pass
+    as \code{fit$model}.}
   \item{B}{the number of bootstrap samples, a whole number
     \eqn{\ge 1}{>= 1}.}
 }

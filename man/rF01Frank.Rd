@@ -61,6 +61,15 @@ rF01Frank(V0, theta0, theta1, rej = 1, approx = 10000)
   above about 745 or below about \code{5.6e-17} unless \code{rej = -Inf}; the sum also takes at most
   \eqn{2^{31} - 1}{2^31 - 1} terms, so an element with a larger \code{V0}
   that would go to it is refused before anything is drawn.
+
+  The Joe rejection accepts a proposal with probability
+  \eqn{p_0^{V_0}}{p0^V0}, so it takes \eqn{1/p_0^{V_0}}{1 / p0^V0} trials
+  on average: about \eqn{10^{1021.5}}{10^1021.5} for \eqn{V_0 = 1000}{V0 = 1000}
+  and \eqn{\theta_0 = 0.1}{theta0 = 0.1}.  An element that would go to it
+  with more than \eqn{10^8}{1e8} trials on average (seconds for one
+  element, hours for a thousand) is refused before anything is drawn,
+  with the smallest \code{rej} that sends it to the logarithmic sum;
+  \code{rej = Inf} takes the logarithmic sum for every element.
 }
 \value{
   A double vector as long as \code{V0}, one variate per element; elements

@@ -11,9 +11,10 @@ rSibuya(n, alpha)
 \arguments{
   \item{n}{the number of variates: a single whole number in
     \eqn{[0, 2^{31} - 1]}{[0, 2^31 - 1]}, or, as in \code{\link{runif}}, a
-    vector of length > 1, whose length is taken.  Unlike \code{runif},
-    a fraction, \code{NA}, a string and an empty vector are refused rather
-    than truncated, coerced or read as 0, and the count is at most
+    numeric vector of length > 1, whose length is taken.  Unlike
+    \code{runif}, a fraction, \code{NA}, a string and an empty vector are
+    refused rather than truncated, coerced or read as 0, so are a data
+    frame, a list and a character vector of any length, and the count is at most
     \eqn{2^{31} - 1}{2^31 - 1} (also for the length of a long vector),
     since the compiled code counts in a 32-bit integer.}
   \item{alpha}{the parameter, a single number in \eqn{(0, 1]}{(0, 1]}.}

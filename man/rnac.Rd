@@ -9,7 +9,9 @@
 rnac(n, model, approx = 10000, blocksize = 32768)
 }
 \arguments{
-  \item{n}{number of observations, a non-negative whole number.}
+  \item{n}{number of observations, a non-negative whole number (or, as
+    in \code{\link{runif}}, a numeric vector of length > 1, whose length
+    is taken; a data frame, a list or a character vector is refused).}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}.}
   \item{approx}{a whole number \eqn{\ge 100}{>= 100} (Joe and Frank families):
@@ -35,24 +37,25 @@ rnac(n, model, approx = 10000, blocksize = 32768)
     transform \eqn{\exp(-V_p\, \psi_p^{-1}(\psi_c(t)))}{exp(-Vp psi_p^{-1}(psi_c(t)))}.
     A variable \eqn{j} of a node is \eqn{U_j = \psi(E_j / V)}{U_j = psi(E_j / V)}
     with independent standard exponential variates \eqn{E_j}. With
-    \eqn{\alpha = \theta_p/\theta_c}{alpha = theta_p / theta_c}:
-    \tabular{lll}{
-      family \tab root \tab child given \eqn{V_p}{Vp} \cr
-      AMH \tab geometric on \eqn{\{1, 2, \dots\}}{{1, 2, ...}}, success
-        probability \eqn{1 - \theta}{1 - theta} \tab the sum of \eqn{V_p}{Vp}
-        such geometric variates with success probability
-        \eqn{(1 - \theta_c)/(1 - \theta_p)}{(1 - theta_c) / (1 - theta_p)} \cr
-      Clayton \tab Gamma with shape \eqn{1/\theta}{1/theta} \tab tilted stable,
-        Laplace transform \eqn{\exp(-V_p((1 + t)^\alpha - 1))}{exp(-Vp ((1 + t)^alpha - 1))} \cr
-      Frank \tab logarithmic with \eqn{p = 1 - e^{-\theta}}{p = 1 - e^-theta}
-        \tab the Frank inner law, probability generating function
-        \eqn{((1 - (1 - p_c z)^\alpha)/p_p)^{V_p}}{((1 - (1 - p_c z)^alpha) / p_p)^Vp} \cr
-      Gumbel \tab positive stable, Laplace transform
-        \eqn{\exp(-t^{1/\theta})}{exp(-t^(1/theta))} \tab
-        \eqn{V_p^{1/\alpha} S}{Vp^(1/alpha) S}, \eqn{S} positive stable
-        with Laplace transform \eqn{\exp(-t^\alpha)}{exp(-t^alpha)} \cr
-      Joe \tab Sibuya with parameter \eqn{1/\theta}{1/theta} \tab the sum of
-        \eqn{V_p}{Vp} Sibuya(\eqn{\alpha}{alpha}) variates
+    \eqn{\alpha = \theta_p/\theta_c}{alpha = theta_p / theta_c}, the
+    laws at the root and of a child given its parent's \eqn{V_p}{Vp} are
+    \describe{
+      \item{AMH:}{at the root, geometric on \eqn{\{1, 2, \dots\}}{{1, 2, ...}}
+        with success probability \eqn{1 - \theta}{1 - theta}; given \eqn{V_p}{Vp}, the
+        sum of \eqn{V_p}{Vp} such geometric variates with success
+        probability \eqn{(1 - \theta_c)/(1 - \theta_p)}{(1 - theta_c) / (1 - theta_p)}.}
+      \item{Clayton:}{at the root, Gamma with shape \eqn{1/\theta}{1/theta}; given \eqn{V_p}{Vp}, tilted stable with Laplace transform
+        \eqn{\exp(-V_p((1 + t)^\alpha - 1))}{exp(-Vp ((1 + t)^alpha - 1))}.}
+      \item{Frank:}{at the root, logarithmic with
+        \eqn{p = 1 - e^{-\theta}}{p = 1 - e^-theta}; given \eqn{V_p}{Vp}, the Frank
+        inner law, with probability generating function
+        \eqn{((1 - (1 - p_c z)^\alpha)/p_p)^{V_p}}{((1 - (1 - p_c z)^alpha) / p_p)^Vp}.}
+      \item{Gumbel:}{at the root, positive stable with Laplace transform
+        \eqn{\exp(-t^{1/\theta})}{exp(-t^(1/theta))}; given \eqn{V_p}{Vp},
+        \eqn{V_p^{1/\alpha} S}{Vp^(1/alpha) S} with \eqn{S} positive
+        stable with Laplace transform \eqn{\exp(-t^\alpha)}{exp(-t^alpha)}.}
+      \item{Joe:}{at the root, Sibuya with parameter \eqn{1/\theta}{1/theta}; given \eqn{V_p}{Vp}, the sum of \eqn{V_p}{Vp} Sibuya(\eqn{\alpha}{alpha})
+        variates.}
     }
     A child with the parameter of its parent has \eqn{V_c = V_p}{Vc = Vp},
     and a root at independence (AMH \eqn{\theta = 0}{theta = 0}, Gumbel or
@@ -127,7 +130,7 @@ rnac(n, model, approx = 10000, blocksize = 32768)
     \code{runif(6)}, and its \code{RNGkind()} is as before; repeated calls
     give different samples, and \code{set.seed()} before a call
     reproduces it.  With \code{n <= blocksize} the result is that of a
-    single stream, as described under \sQuote{Draw order}; a call with
+    single stream, as described under \sQuote{Reproducibility}; a call with
     \code{n > blocksize} does not give the same numbers as one with a
     larger \code{blocksize}.
 

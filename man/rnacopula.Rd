@@ -12,7 +12,9 @@
 rnacopula(n, family, theta0, theta1, d, d0 = 0)
 }
 \arguments{
-  \item{n}{number of observations, a non-negative whole number.}
+  \item{n}{number of observations, a non-negative whole number (or, as
+    in \code{\link{runif}}, a numeric vector of length > 1, whose length
+    is taken; a data frame, a list or a character vector is refused).}
   \item{family}{the Archimedean family, one of \code{"AMH"},
     \code{"Clayton"}, \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"},
     matched ignoring case.}

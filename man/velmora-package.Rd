@@ -59,8 +59,8 @@
   keeps no state of its own between calls.
 
   The same argument follows the same rules everywhere: a count \code{n}
-  is read as by \code{\link{runif}} (a vector of length > 1 stands for its
-  length); \code{V0} is a vector of finite whole numbers \eqn{\ge 0}{>= 0}
+  is read as by \code{\link{runif}} (a numeric vector of length > 1
+  stands for its length; a data frame, a list or strings are refused); \code{V0} is a vector of finite whole numbers \eqn{\ge 0}{>= 0}
   for the Joe and Frank inner laws and of finite values
   \eqn{\ge 0}{>= 0} for the tilted stable law; a choice among names is a
   single string matched ignoring case but in full.

@@ -72,6 +72,16 @@ test_that("corKendall() agrees with cor(method = 'kendall') with and without tie
                tolerance = 1e-12)
 })
 
+test_that("corKendall() ranks first, so infinite values count as the largest and smallest", {
+  x <- cbind(a = c(1, Inf, 3, -Inf, 2, 5), b = c(2, 9, 1, -3, Inf, 4),
+             c = c(-Inf, 1, 2, 3, 4, Inf))
+  finite <- x
+  finite[finite == Inf] <- 1e6
+  finite[finite == -Inf] <- -1e6
+  expect_identical(corKendall(x), corKendall(finite))
+  expect_equal(corKendall(x), cor(finite, method = "kendall"), tolerance = 1e-12)
+})
+
 test_that("fitNAC() recovers trees of two and three levels in every family", {
   n <- 5000
   # three standard deviations of a tau estimate under independence, the
@@ -132,7 +142,9 @@ test_that("fitNAC() joins within tol into one node and keeps them apart for tol 
   expect_identical(c(one$tau_min, one$tau_max), range(pairs))
   expect_identical(one$pairs, 10L)
   expect_equal(one$tau, one$tau_data, tolerance = 1e-8)
-  expect_identical(fitNAC(u, "Frank")$tol, 2 / sqrt(200))
+  # without tol, nodes merge by the standard errors of their taus
+  expect_null(fitNAC(u, "Frank")$tol)
+  expect_output(print(fitNAC(u, "Frank")), "merging nodes within 3 standard errors of tau")
 })
 
 test_that("fitNAC() clamps tau into the family's range and says so", {
@@ -148,13 +160,33 @@ test_that("fitNAC() clamps tau into the family's range and says so", {
     list(x = neg, family = "Frank", theta = tau2theta("Frank", 1e-4)),
     list(x = strong, family = "AMH", theta = tau2theta("AMH", 1 / 3 - 1e-4)))
   for (cs in cases) {
-    fit <- fitNAC(cs$x, cs$family)
+    # the negative taus also bring a warning, tested below
+    fit <- suppressWarnings(fitNAC(cs$x, cs$family))
     expect_identical(fit$nodes$range_clamped[1], TRUE)
     expect_identical(fit$model$theta, cs$theta, label = cs$family)
     expect_output(print(fit), "clamped to it at node 1")
   }
   expect_false(any(fitNAC(strong, "Gumbel")$nodes$range_clamped))
-  expect_gt(fitNAC(neg, "Clayton")$model$theta, 0)
+  expect_gt(suppressWarnings(fitNAC(neg, "Clayton"))$model$theta, 0)
+})
+
+test_that("the notes on clamps name one node, two nodes and more as in English", {
+  clamps <- function(range, nesting)
+    capture.output(velmora:::nac_print_clamps(
+      data.frame(range_clamped = range, nesting_clamped = nesting)))
+  expect_identical(clamps(c(FALSE, TRUE), c(FALSE, FALSE)),
+                   "Average tau outside the family's range, clamped to it at node 2")
+  expect_identical(clamps(c(TRUE, FALSE, TRUE), c(TRUE, TRUE, FALSE)),
+                   c("Average tau outside the family's range, clamped to it at nodes 1 and 3",
+                     "Theta lowered to a child's theta for nesting at nodes 1 and 2"))
+  expect_identical(clamps(c(TRUE, TRUE, FALSE, TRUE), logical(4)),
+                   "Average tau outside the family's range, clamped to it at nodes 1, 2 and 4")
+  expect_identical(clamps(logical(2), logical(2)), character(0))
+  # and in a fit: AMH reaches tau 1/3 at most
+  set.seed(9)
+  z <- matrix(rnorm(1200), 300)
+  x <- cbind(z[, 1] + z[, 4], z[, 1] + z[, 2] / 5, z[, 1] + z[, 2] / 5 + z[, 3] / 20)
+  expect_output(print(fitNAC(x, "AMH")), "clamped to it at nodes 1 and 2$")
 })
 
 test_that("print() and summary() show the tree, the variables and each node's taus", {
@@ -283,4 +315,160 @@ test_that("bad arguments are refused before anything is drawn", {
     err <- tryCatch(eval(cs[[1]]), error = identity)
     expect_identical(conditionCall(err), cs[[1]])
   }
+})
+
+test_that("the concordance counts of each observation are those of the definition, with ties", {
+  set.seed(61)
+  cases <- list(list(x = rnorm(40), y = rnorm(40)),
+                list(x = sample(4, 33, TRUE), y = sample(3, 33, TRUE)),
+                list(x = c(1, 1, 1, 2), y = c(5, 5, 4, 4)),
+                list(x = 1:3, y = 3:1))
+  for (cs in cases) {
+    x <- cs$x
+    y <- cs$y
+    want <- vapply(seq_along(x), function(k) sum(sign(x[k] - x) * sign(y[k] - y)), 0)
+    R <- cbind(rank(x), rank(y))
+    expect_identical(velmora:::nac_concordances(R)[, 1], want)
+  }
+})
+
+test_that("the standard error of a difference of average taus is the jackknife's", {
+  set.seed(62)
+  x <- rnac(30, nacModel("Clayton", 1, 1, nacModel("Clayton", 3, 2:4)))
+  R <- apply(x, 2, rank)
+  taua <- function(R) {
+    n <- nrow(R)
+    s <- sign(outer(R[, 1], R[, 1], "-"))
+    t <- sapply(seq_len(ncol(R)), function(j) sign(outer(R[, j], R[, j], "-")))
+    P <- velmora:::nac_pair_index(ncol(R))
+    vapply(seq_len(max(P)), function(p) {
+      ij <- which(P == p, arr.ind = TRUE)[1, ]
+      sum(t[, ij[1]] * t[, ij[2]]) / (n * (n - 1))
+    }, 0)
+  }
+  A <- c(4, 5, 6)            # the pairs among 2:4
+  B <- c(1, 2, 3)            # variable 1 with 2, 3, 4
+  T <- function(R) { t <- taua(R); mean(t[A]) - mean(t[B]) }
+  n <- nrow(R)
+  Tj <- vapply(seq_len(n), function(k) T(R[-k, ]), 0)
+  want <- sqrt((n - 1) / n * sum((Tj - mean(Tj))^2))
+  got <- velmora:::nac_se_diff(velmora:::nac_concordances(R), A, B)
+  expect_equal(got, want, tolerance = 1e-12)
+})
+
+test_that("without tol, nodes merge by the standard error of their difference; tol keeps the old rule", {
+  set.seed(5)
+  small <- rnac(100, nacModel("Gumbel", tau2theta("Gumbel", 0.25), 1:2,
+                              nacModel("Gumbel", tau2theta("Gumbel", 0.5), 3:5)))
+  cases <- list(
+    list(x = small, tol = NULL, nodes = 2L),
+    list(x = small, tol = 2 / sqrt(100), nodes = 1L),
+    list(x = USJudgeRatings, tol = NULL, nodes = 4L),
+    list(x = USJudgeRatings, tol = 2 / sqrt(43), nodes = 2L))
+  for (cs in cases) {
+    fit <- suppressWarnings(fitNAC(cs$x, "Gumbel", tol = cs$tol))
+    expect_identical(nrow(fit$nodes), cs$nodes)
+    expect_identical(fit$tol, cs$tol)
+  }
+  # a fit made with tol is that of the agglomeration with that tol
+  fit <- fitNAC(small, "Gumbel", tol = 0.05)
+  expect_identical(fit$model, velmora:::nac_fit_tau(corKendall(small), "Gumbel", 0.05)$model)
+})
+
+test_that("fitNAC() warns of clearly negative taus, naming a few pairs", {
+  set.seed(63)
+  z <- matrix(rnorm(1000), 200)
+  # negative: a with b, a with d, c with d, a with e
+  x <- cbind(a = z[, 1], b = -z[, 1] + z[, 2], c = z[, 3], d = -z[, 1] - z[, 3],
+             e = -z[, 1] + z[, 4], f = z[, 5])
+  tau <- corKendall(x)
+  neg <- sort(c(ab = tau["a", "b"], ad = tau["a", "d"], cd = tau["c", "d"],
+                ae = tau["a", "e"]))
+  w <- tryCatch(fitNAC(x, "Gumbel"), warning = identity)
+  expect_identical(conditionCall(w), quote(fitNAC(x, "Gumbel")))
+  pair <- function(k) sprintf("%s with %s (%.2f)", substr(names(neg)[k], 1, 1),
+                              substr(names(neg)[k], 2, 2), neg[k])
+  expect_identical(conditionMessage(w), paste0(
+    "Kendall's tau is clearly negative (below -3.2 standard errors) for 4 pairs: ",
+    pair(1), ", ", pair(2), ", ", pair(3), " and 1 more. ",
+    "A nested Archimedean copula has no negative dependence, so the fit ",
+    "cannot come near these taus."))
+  # two pairs, without names
+  w <- tryCatch(fitNAC(unname(x[, 1:3]), "Gumbel"), warning = conditionMessage)
+  expect_match(w, "-2.7 standard errors) for 1 pair: 1 with 2 (-0.", fixed = TRUE)
+  # independent and positively dependent data: no warning
+  expect_silent(fitNAC(z, "Gumbel"))
+  expect_silent(fitNAC(rnac(200, nacModel("Gumbel", 2, 1:4)), "Gumbel"))
+})
+
+test_that("the choice table of several families says which were clamped and by how much", {
+  set.seed(64)
+  u <- rnac(300, nacModel("Gumbel", tau2theta("Gumbel", 0.5), 1:2,
+                          nacModel("Gumbel", tau2theta("Gumbel", 0.7), 3:4)))
+  fit <- fitNAC(u, c("Gumbel", "AMH"))
+  ch <- fit$choice
+  expect_identical(rownames(ch), c("Gumbel", "AMH"))
+  expect_identical(ch$statistic, unname(fit$statistics))
+  expect_identical(ch$clamped, c(0L, 2L))
+  amh <- fitNAC(u, "AMH")$nodes
+  expect_identical(ch$distance, c(0, max(amh$tau_data) - (1 / 3 - 1e-4)))
+  out <- capture.output(print(fit))
+  expect_true(any(grepl(sprintf("^AMH +[0-9.]+ +2 nodes, by up to %s *$",
+                                format(signif(ch$distance[2], 2))), out)))
+  expect_true(any(grepl("^Gumbel +[0-9.]+ +none *$", out)))
+  expect_output(print(summary(fit)), "2 nodes, by up to")
+})
+
+test_that("summary() wraps long variable lists so that its node table stays one block", {
+  fit <- fitNAC(USJudgeRatings, "Gumbel")
+  for (width in c(70, 80, 100)) {
+    out <- withr::with_options(list(width = width), capture.output(print(summary(fit))))
+    head <- grep("^node +variables +theta", out)
+    expect_length(head, 1)
+    # the table down to the notes below it
+    tab <- out[head:length(out)]
+    tab <- tab[!grepl("^[A-Z]", tab)]
+    expect_true(all(nchar(tab) <= width))
+    # it holds every variable once, and no second header
+    for (v in colnames(USJudgeRatings))
+      expect_identical(sum(grepl(paste0("\\b[0-9]+ ", v, "\\b"), tab)), 1L, label = v)
+    expect_false(any(grepl("^ *pairs *$", out)))
+  }
+})
+
+test_that("gofNAC() checks the fit and the data before anything is drawn", {
+  set.seed(65)
+  x <- rnac(60, nacModel("Gumbel", 2, 1:3))
+  fit <- fitNAC(x, "Gumbel")
+  bad_tol <- function(v) { f <- fit; f["tol"] <- list(v); f }
+  f_na <- bad_tol(NA)
+  f_chr <- bad_tol("a")
+  cases <- list(
+    list(quote(gofNAC(cbind(x, 0.5), nacModel("Gumbel", 2, 1:4), B = 2)),
+         "'x' must have no constant column (column 4 is constant)"),
+    list(quote(gofNAC(x, f_na, B = 2)), "'model$tol' must be a single number in [0, Inf)"),
+    list(quote(gofNAC(x, f_chr, B = 2)), "'model$tol' must be a single number in [0, Inf)"))
+  for (cs in cases) {
+    expect_error_no_draw(eval(cs[[1]]), cs[[2]])
+    expect_identical(conditionCall(tryCatch(eval(cs[[1]]), error = identity)), cs[[1]])
+  }
+})
+
+test_that("gofNAC() warns when a fit was made on other data", {
+  set.seed(66)
+  x <- rnac(80, nacModel("Clayton", 2, 1:3))
+  y <- rnac(80, nacModel("Clayton", 2, 1:3))
+  fit <- fitNAC(x, "Clayton")
+  cases <- list(
+    list(quote(gofNAC(x[1:50, ], fit, B = 2)),
+         "'model' is a fit to other data than 'x' (it was fitted to 80 observations, 'x' has 50 rows); the p-value assumes a fit to 'x', as by fitNAC(x, ...)"),
+    list(quote(gofNAC(y, fit, B = 2)),
+         "'model' is a fit to other data than 'x' (its Kendall's tau matrix is not that of 'x'); the p-value assumes a fit to 'x', as by fitNAC(x, ...)"))
+  for (cs in cases) {
+    w <- tryCatch(eval(cs[[1]]), warning = identity)
+    expect_identical(conditionMessage(w), cs[[2]])
+    expect_identical(conditionCall(w), cs[[1]])
+  }
+  # the same data as a data frame or by a monotone transform: no warning
+  expect_silent(gofNAC(as.data.frame(exp(x)), fit, B = 2))
 })

@@ -100,11 +100,11 @@ test_that("boundary parameters and sizes", {
 
 bad_nacopula <- list(
     list(quote(rnacopula(-1, "Clayton", 1, 2, 2)),
-         "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"),
+         "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
     list(quote(rnacopula(2.5, "Clayton", 1, 2, 2)),
-         "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"),
+         "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
     list(quote(rnacopula(2^31, "Clayton", 1, 2, 2)),
-         "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"),
+         "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
     list(quote(rnacopula(10, "Ali", 1, 2, 2)),
          "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
     list(quote(rnacopula(10, "Clayton", 0, 2, 2)),

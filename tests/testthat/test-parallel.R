@@ -264,3 +264,23 @@ test_that("each block signals one progress step, and nothing shows without progr
                                            blocksize = case$blocksize)))
   })
 })
+
+test_that("a call that stops before collecting its blocks restarts the workers, and the next call samples", {
+  skip_if_not_installed("future")
+  local_rng()
+  oplan <- future::plan("multisession", workers = 2)
+  withr::defer(future::plan(oplan))
+  # a node whose family no sampler knows fails in the worker's first block
+  broken <- structure(list(family = "none", theta = 1, vars = 1:2, children = list()),
+                      class = "nacModel")
+  expect_message(
+    expect_error(velmora:::rnac_blocks(2500L, broken, 10000, 1000)),
+    "rnac() stopped before it had collected its blocks: the workers of future::plan() have been restarted",
+    fixed = TRUE)
+  expect_true(inherits(future::plan(), "multisession"))
+  expect_equal(future::nbrOfWorkers(), 2)
+  case <- par_cases[[1L]]
+  expect_identical(rnac_case(case), blocks_by_hand(case))
+  # a call that collects all its blocks leaves the plan's workers alone
+  expect_silent(rnac(2500, par_models$gumbel, blocksize = 1000))
+})

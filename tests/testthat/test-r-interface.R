@@ -2,7 +2,7 @@
 # registered routine returns for the same arguments and seed.
 
 missing_msg <- function(arg) sprintf('argument "%s" is missing, with no default', arg)
-msg_n <- "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"
+msg_n <- "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"
 msg_alpha <- "'alpha' must be a single number in (0, 1]"
 msg_alpha_open <- "'alpha' must be a single number in (0, 1)"
 msg_V0_real <- "'V0' must be a numeric vector of finite values >= 0"
@@ -39,6 +39,9 @@ bad_calls <- list(
   list(quote(rstable(NA_integer_, 0.5)), msg_n),
   list(quote(rstable("3", 0.5)), msg_n),
   list(quote(rstable(list(3), 0.5)), msg_n),
+  list(quote(rstable(list(3, 4), 0.5)), msg_n),
+  list(quote(rstable(data.frame(a = 1:3, b = 1:3), 0.5)), msg_n),
+  list(quote(rstable(c("a", "b"), 0.5)), msg_n),
   list(quote(rstable(NULL, 0.5)), msg_n),
   list(quote(rstable(integer(0), 0.5)), msg_n),
   list(quote(rstable(Inf, 0.5)), msg_n),
@@ -78,6 +81,8 @@ bad_calls <- list(
   list(quote(rLog(3)), missing_msg("p")),
   list(quote(rLog(2^31, 0.5)), msg_n),
   list(quote(rLog(integer(0), 0.5)), msg_n),
+  list(quote(rLog(list(1, 2, 3), 0.5)), msg_n),
+  list(quote(rLog(list("a", 2), 0.3)), msg_n),
   list(quote(rLog(3, 0)), msg_p),
   list(quote(rLog(3, 1.2)), msg_p),
   list(quote(rLog(3, NA)), msg_p),
@@ -92,6 +97,8 @@ bad_calls <- list(
   list(quote(rSibuya(3)), missing_msg("alpha")),
   list(quote(rSibuya(Inf, 0.5)), msg_n),
   list(quote(rSibuya(-0.5, 0.5)), msg_n),
+  list(quote(rSibuya(data.frame(x = 1:4), 0.5)), msg_n),
+  list(quote(rSibuya(c("1", "2"), 0.5)), msg_n),
   list(quote(rSibuya(3, 0)), msg_alpha),
   list(quote(rSibuya(3, 1.5)), msg_alpha),
   list(quote(rSibuya(3, NaN)), msg_alpha),
@@ -140,6 +147,19 @@ bad_calls <- list(
   list(quote(rF01Frank(c(1, 3e9), 0.1, 4)), sprintf(msg_logsum, "2 is 3e+09")),
   list(quote(rF01Frank(2^31, 40, 50, rej = Inf)),
        sprintf(msg_logsum, "1 is 2147483648")),
+  # the Joe rejection takes 1 / p0^V0 trials on average: 10^1021.5 here
+  list(quote(rF01Frank(1000, 0.1, 0.2, rej = -Inf)),
+       paste("'rej' must be at least 0 here, so that no element takes the Joe",
+             "rejection with more than 1e+08 trials on average (element 1,",
+             "V0 = 1000, would take about 10^1022); rej = Inf takes the",
+             "logarithmic sum for every element")),
+  # 1 / p0^V0 is 1.3e8 for V0 = 8 at theta0 = 0.1 (7 is 1.4e7), and
+  # theta0 V0 p0^(V0 - 1) is 5.7e-8 there
+  list(quote(rF01Frank(c(7, 1, 8, 8), 0.1, 0.2, rej = 1e-9)),
+       paste("'rej' must be at least 5.65397e-08 here, so that no element takes the Joe",
+             "rejection with more than 1e+08 trials on average (element 3,",
+             "V0 = 8, would take about 10^8); rej = Inf takes the",
+             "logarithmic sum for every element")),
   # sinc
   list(quote(sinc()), missing_msg("x")),
   list(quote(sinc("a")), msg_x),
@@ -282,7 +302,6 @@ same_as_call <- list(
   list(quote(rF01Frank(1:4, 2, 2)), quote(vcall("rF01Frank_vec_c", as.double(1:4), 2, 2, 1, 10000L))),
   # a vector n of length > 1 stands for its length, as in runif()
   list(quote(rstable(c(5, 6, 7), 0.6)), quote(vcall("rstable_c", 3L, 0.6))),
-  list(quote(rLog(list("a", 2), 0.3)), quote(vcall("rLog_vec_c", 2L, 0.3, 0.7))),
   list(quote(rSibuya(c(NA, NA), 0.35)), quote(vcall("rSibuya_vec_c", 2L, 0.35))),
   list(quote(rLog(matrix(0, 2, 2), 1, Ip = 0.01)), quote(vcall("rLog_vec_c", 4L, 1, 0.01))),
   # NA as a logical counts as a numeric NA

@@ -118,11 +118,20 @@ test_that("at strong dependence every value is inside (0, 1) and the law holds",
 })
 
 bad_rnac <- list(
-  list(quote(rnac(-1, m)), "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"),
-  list(quote(rnac(2.5, m)), "'n' must be a single whole number in [0, 2147483647] or a vector of length > 1"),
+  list(quote(rnac(-1, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
+  list(quote(rnac(2.5, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
   list(quote(rnac(10, 3)), "'model' must be a nacModel() object"),
   list(quote(rnac(10)), "argument \"model\" is missing, with no default"),
   list(quote(rnac(c(0.5, 0.5, 0.5), m)), NULL),
+  # a data frame, a list or strings are not counts, whatever their length
+  list(quote(rnac(data.frame(a = 1:5, b = 1:5), m)),
+       "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
+  list(quote(rnac(list(1, 2), m)),
+       "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
+  list(quote(rnac(c("a", "b"), m)),
+       "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
+  list(quote(rnac(factor(c("a", "b")), m)),
+       "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
   list(quote(rnac(10, m, approx = -1)),
        "'approx' must be a single whole number in [100, 2147483647]"),
   list(quote(rnac(10, m, approx = NA)),
@@ -176,5 +185,38 @@ test_that("theta up to 1e300 samples soundly and beyond it is refused", {
     err <- tryCatch(nacModel(f, 1e301, 1:3), error = conditionMessage)
     expect_identical(err, sprintf("'theta' must be a single number in %s for the %s family",
                                   if (f == "Clayton") "(0, 1e+300]" else "[1, 1e+300]", f))
+  }
+})
+
+test_that("a model of many variables takes no memory of its size to check, print or sample from with n = 0", {
+  d <- 5e7
+  gc(reset = TRUE)
+  before <- sum(gc()[, 6])
+  m <- nacModel("Gumbel", 2, seq_len(d))
+  U <- rnac(0, m)
+  out <- capture.output(print(m))
+  used <- sum(gc()[, 6]) - before
+  expect_identical(dim(U), c(0L, as.integer(d)))
+  expect_identical(out[2], "  theta = 2 (tau = 0.5): variables 1:50000000")
+  # 50e6 variables as integers alone would be 200 MB
+  expect_lt(used, 50)
+})
+
+test_that("a result larger than the memory available is refused before it is allocated", {
+  m <- nacModel("Gumbel", 2, 1:1e6, nacModel("Gumbel", 3, 1e6 + 1:2))
+  cases <- list(
+    list(quote(rnac(1e8, m)), paste("'n' must be at most [0-9]+ for a model of dimension 1000002 here:",
+                                    "the result would take 800 TB, and .* of memory is available")),
+    list(quote(rnacopula(1e8, "Clayton", 1, 2, 1e6)),
+         paste("'n' must be at most [0-9]+ for a model of dimension 1000000 here:",
+               "the result would take 800 TB, and .* of memory is available")))
+  skip_if(!is.finite(velmora:::nac_memory_available()), "the system does not report its memory")
+  for (cs in cases) {
+    set.seed(1)
+    before <- .Random.seed
+    err <- tryCatch(eval(cs[[1]]), error = identity)
+    expect_match(conditionMessage(err), paste0("^", cs[[2]], "$"))
+    expect_identical(conditionCall(err), cs[[1]])
+    expect_identical(.Random.seed, before)
   }
 })
