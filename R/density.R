@@ -259,7 +259,8 @@ dens_plan <- function(node, diff, theta_p = NULL) {
 dens_node <- function(p, u) {
   n <- nrow(u)
   fam <- nac_family_get(p$family)
-  terms <- lapply(p$vars, function(j) fam$psiInv_log(u[, j], p$theta))
+  X <- matrix(fam$psiInv_log(u[, p$vars, drop = FALSE], p$theta), n)
+  terms <- list()
   msg <- p$own_msg
   t <- 0L
   for (ch in p$children) {
@@ -274,7 +275,7 @@ dens_node <- function(p, u) {
     tab <- p$tabs[[t]][[1L]]
     msg <- if (is.null(tab)) R else dens_multiply(msg, R, tab)
   }
-  list(lt = lse_list(terms, n), msg = msg)
+  list(lt = lse_rows(X, terms, n), msg = msg)
 }
 
 ## The sum of log |phi_n'(u_j)| over the differentiated variables.
