@@ -97,7 +97,7 @@ nac_points <- function(u, model, call) {
 }
 
 ## With 'log.p' the logarithm of psi(T) is taken from log T directly
-## (density-families.R), so that it stays finite where C underflows.
+## (the family's psi_log_lt), so that it stays finite where C underflows.
 pnac <- function(u, model, log.p = FALSE) {
   call <- sys.call()
   pts <- nac_points(u, model, call)
@@ -106,7 +106,7 @@ pnac <- function(u, model, log.p = FALSE) {
   model <- pts$model
   lt <- pnac_logT(model, u)
   out <- if (log.p)
-    pmin(nac_dens[[model$family]]$psi_log_lt(lt, model$theta), 0)
+    pmin(nac_family_get(model$family)$psi_log_lt(lt, model$theta), 0)
   else nac_family_get(model$family)$psi_lt(lt, model$theta)
   out[apply(is.na(u), 1L, any)] <- NA_real_
   out

@@ -24,7 +24,7 @@
 ## non-negative, and so are the terms of each step:
 ##
 ##   R_c: the coefficient of b_m(V_n) is sum_i p_i a^i w^m B_{i,m}(c)
-##        (density-families.R: a, w from T_c, c constants of the pair,
+##        (the family's inner_bell: a, w from T_c, c constants of the pair,
 ##        B_{i,m} the partial Bell polynomials);
 ##   V^k: in the factorial basis V^k = sum_j S(k, j) (V)_j, S the Stirling
 ##        numbers of the second kind;
@@ -44,6 +44,23 @@
 ##   M. Hofert, M. Maechler and A. J. McNeil (2012), Likelihood inference for
 ##     Archimedean copulas in high dimensions under known margins, J.
 ##     Multivariate Anal. 110, 133-150.
+
+## ---------------------------------------------------------------------
+## The constants of the power functions that the families' inner laws
+## share: writing alpha = theta_p / theta_c < 1, c_j(alpha) =
+## |d^j/dx^j x^alpha| at x = 1, that is alpha (1 - alpha) (2 - alpha) ...
+## (j - 1 - alpha).
+
+## log c_j(alpha), j = 1..D, from alpha and 1 - alpha given separately (the
+## latter from a difference of parameters, so that it keeps its accuracy
+## where alpha is near 1).
+dens_power_lc <- function(alpha, one_m_alpha, D) {
+  if (D < 1L)
+    return(numeric(0))
+  ## log(l - alpha) for l = 1..D-1
+  lf <- log(c(one_m_alpha, seq_len(max(D - 2L, 0L)) + 1 - alpha))[seq_len(D - 1L)]
+  log(alpha) + cumsum(c(0, lf))
+}
 
 ## ---------------------------------------------------------------------
 ## Log-sum-exp on matrices.
@@ -208,7 +225,7 @@ dens_transform <- function(X, la, lw, tr) {
 ## the inner law's pieces and Bell table.
 
 dens_plan <- function(node, diff, theta_p = NULL) {
-  dens <- nac_dens[[node$family]]
+  dens <- nac_family_get(node$family)
   kids <- lapply(node$children, dens_plan, diff = diff, theta_p = node$theta)
   own <- node$vars[diff[node$vars]]
   k <- length(own)
@@ -282,7 +299,7 @@ dens_node <- function(p, u) {
 dens_weights <- function(p, u) {
   s <- 0
   for (j in p$own)
-    s <- s + nac_dens[[p$family]]$psiInvD_log(u[, j], p$theta)
+    s <- s + nac_family_get(p$family)$psiInvD_log(u[, j], p$theta)
   for (ch in p$children) s <- s + dens_weights(ch, u)
   s
 }

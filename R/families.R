@@ -55,6 +55,41 @@
 ##   fit_tau_range()
 ##                 the range of tau into which a fitted node's average tau
 ##                 is clamped before it is turned into theta.
+## The fields of the derivatives, which the densities and other mixed
+## derivatives of density.R and log C (pnac(log.p = TRUE)) take: given the
+## variates V of the tree's nodes, the U_j are independent with
+## P(U_j <= u | V) = exp(-V_n psi_n^{-1}(u)), n the node holding j, so a
+## mixed derivative of C is prod_j |(psi_n^{-1})'(u_j)| times a moment
+## E[prod_n b_n(V_n) exp(-V_n s_n)], peeled from the leaves upwards:
+##   basis         "power" (continuous V: b_i(V) = V^i, Clayton and Gumbel)
+##                 or "factorial" (V on the whole numbers: b_i(V) = (V)_i =
+##                V (V - 1) ... (V - i + 1), AMH, Frank and Joe), the basis
+##                in which the polynomial messages between nodes have
+##                non-negative coefficients.
+##   psiInvD_log(u, theta)
+##                log |(psi^{-1})'(u)| for u in (0, 1).
+##   psi_log_lt(lt, theta)
+##                log psi(exp(lt)) for lt in [-Inf, Inf].
+##   root_log(theta, D)
+##                a function of lt giving the length(lt) x (D + 1) matrix of
+##                log E[b_i(V) exp(-V T)], i = 0..D, T = exp(lt), V of the
+##                generator psi (its Laplace transform), theta not the
+##                independence value (the family object's 'indep', where
+##                V = 1, is handled by density.R).
+##   inner_bell(theta_p, theta_c, D)
+##                the inner law of a child: V_c given V_p = v has Laplace
+##                transform exp(-v g(T)), g = psi_p^{-1} o psi_c, and
+##                  E[b_i(V_c) e^{-V_c T} | V_p = v]
+##                    = e^{-v g(T)} sum_m b_m(v) B_{i,m}(x_1, x_2, ...),
+##                B_{i,m} the partial Bell polynomials, with x_j = |g^(j)(T)|
+##                (power basis; Faa di Bruno's formula, the signs cancelling
+##                since g' is completely monotone) or x_j = z^j G^(j)(z) / G(z),
+##                z = e^{-T}, G the probability generating function of the
+##                summands of V_c (factorial basis).  In every family
+##                x_j = c_j a^j w, so that B_{i,m}(x) = a^i w^m B_{i,m}(c).
+##                The value is list(lc = log c_j (j = 1..D), aw = a function
+##                of lt giving list(la = log a, lw = log w)); theta_c >
+##                theta_p.
 ##
 ## The invariants every family keeps:
 ##   - values on the log scale wherever they can leave the double range: V
@@ -87,7 +122,9 @@ nac_family <- function(...) {
   fields <- c("name", "range", "indep", "tau_max", "tau_max_text", "psi",
               "psi_lt", "psi1m_lt",
               "psiInv_log", "inner_log", "tau", "iTau", "tail_lower",
-              "tail_upper", "rV0", "rV01", "Uprep", "U", "fit_tau_range")
+              "tail_upper", "rV0", "rV01", "Uprep", "U", "basis",
+              "psiInvD_log", "psi_log_lt", "root_log", "inner_bell",
+              "fit_tau_range")
   miss <- setdiff(fields, names(fam))
   if (length(miss))
     stop("a family object needs the fields ", paste(miss, collapse = ", "))

@@ -82,6 +82,56 @@ amh_rV01 <- function(Vp, theta_p, theta_c, approx) {
   nac_V(log(v), v)
 }
 
+## ---------------------------------------------------------------------
+## Derivatives, for the densities (density.R) and log C: see the fields
+## basis, psiInvD_log, psi_log_lt, root_log and inner_bell in families.R.
+
+## (1 - theta) / (u (1 - theta + theta u))
+amh_psiInvD_log <- function(u, theta)
+  log1p(-theta) - log(u) - log((1 - theta) + theta * u)
+
+## psi = (1 - theta) / (e^t - theta): -log(1 + expm1(t) / (1 - theta))
+## for small t, log(1 - theta) - t - log(1 - theta e^-t) beyond
+amh_psi_log_lt <- function(lt, theta)
+  by_cases(lt, lt < 0,
+           function(lt) -log1p(expm1(exp(lt)) / (1 - theta)),
+           function(lt) {
+             t <- exp(lt)
+             log1p(-theta) - t - log1p(-theta * exp(-t))
+           })
+
+## V geometric on 1, 2, ...: G(z) = (1 - theta) z / (1 - theta z) and
+## z^m G^(m)(z) = (1 - theta) m! theta^(m - 1) z^m / (1 - theta z)^(m + 1)
+amh_root_log <- function(theta, D) {
+  psi_log <- amh_psi_log_lt
+  m <- seq_len(D)
+  function(lt) {
+    t <- exp(lt)
+    l1 <- log((1 - theta) - theta * expm1(-t))     # log(1 - theta z)
+    out <- matrix(0, length(lt), D + 1L)
+    out[, 1L] <- psi_log(lt, theta)
+    for (k in m)
+      out[, k + 1L] <- log1p(-theta) + lfactorial(k) +
+        (k - 1) * log(theta) - k * t - (k + 1) * l1
+    out
+  }
+}
+
+## V_c given V_p = v: v summands 1 + a geometric number of failures,
+## G(z) = q z / (1 - r z), r = (theta_c - theta_p) / (1 - theta_p):
+## x_j = j! (r z)^(j - 1) / (1 - r z)^j, so c_j = j!,
+## a = r z / (1 - r z), w = 1 / (r z)
+amh_inner_bell <- function(theta_p, theta_c, D) {
+  lr <- log(theta_c - theta_p) - log1p(-theta_p)
+  r <- exp(lr)
+  list(lc = lfactorial(seq_len(D)),
+       aw = function(lt) {
+         t <- exp(lt)
+         l1 <- log((1 - r) - r * expm1(-t))        # log(1 - r z)
+         list(la = lr - t - l1, lw = t - lr)
+       })
+}
+
 nac_family_amh <- nac_family(
   name = "AMH",
   range = list(lower = 0, lower_closed = TRUE, upper = 1,
@@ -101,5 +151,10 @@ nac_family_amh <- nac_family(
   rV01 = amh_rV01,
   Uprep = function(V) V,
   U = function(E, P, theta) amh_psi(E / P$v, theta),
+  basis = "factorial",
+  psiInvD_log = amh_psiInvD_log,
+  psi_log_lt = amh_psi_log_lt,
+  root_log = amh_root_log,
+  inner_bell = amh_inner_bell,
   ## 1e-4 below the largest tau, 1/3
   fit_tau_range = function() c(0, 1 / 3 - 1e-4))

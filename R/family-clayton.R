@@ -120,6 +120,37 @@ clayton_U <- function(E, P, theta) {
   out
 }
 
+## ---------------------------------------------------------------------
+## Derivatives, for the densities (density.R) and log C: see the fields
+## basis, psiInvD_log, psi_log_lt, root_log and inner_bell in families.R.
+
+## theta u^(-theta - 1)
+clayton_psiInvD_log <- function(u, theta) log(theta) - (theta + 1) * log(u)
+
+## psi = (1 + t)^(-1/theta)
+clayton_psi_log_lt <- function(lt, theta) -log1pexp(lt) / theta
+
+## V ~ Gamma(1/theta): E[V^i e^{-VT}] = (1/theta)_i (1 + T)^(-1/theta - i),
+## (x)_i the rising factorial
+clayton_root_log <- function(theta, D) {
+  lrise <- cumsum(c(0, log(1 / theta + seq_len(D) - 1)))
+  function(lt) {
+    l1 <- log1pexp(lt)
+    out <- outer(-l1, 1 / theta + 0:D)
+    out + rep(lrise, each = length(lt))
+  }
+}
+
+## g(T) = (1 + T)^alpha - 1: x_j = c_j(alpha) (1 + T)^(alpha - j)
+clayton_inner_bell <- function(theta_p, theta_c, D) {
+  alpha <- theta_p / theta_c
+  list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
+       aw = function(lt) {
+         l1 <- log1pexp(lt)
+         list(la = -l1, lw = alpha * l1)
+       })
+}
+
 nac_family_clayton <- nac_family(
   name = "Clayton",
   range = list(lower = 0, lower_closed = FALSE, upper = Inf,
@@ -139,6 +170,11 @@ nac_family_clayton <- nac_family(
   rV01 = clayton_rV01,
   Uprep = clayton_Uprep,
   U = clayton_U,
+  basis = "power",
+  psiInvD_log = clayton_psiInvD_log,
+  psi_log_lt = clayton_psi_log_lt,
+  root_log = clayton_root_log,
+  inner_bell = clayton_inner_bell,
   ## theta must stay positive: tau at least 1e-4, far below the standard
   ## error of a tau estimate at any sample size met in practice
   fit_tau_range = function() c(1e-4, 1 - 1e-4))

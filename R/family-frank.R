@@ -278,6 +278,53 @@ frank_joe_log <- function(lV0, theta_p, theta_c) {
   lv
 }
 
+## ---------------------------------------------------------------------
+## Derivatives, for the densities (density.R) and log C: see the fields
+## basis, psiInvD_log, psi_log_lt, root_log and inner_bell in families.R.
+
+## log(-log(1 - p e^-t)) for t in [0, Inf], p = 1 - e^-theta: the Frank
+## generator's logarithm times -theta, accurate where p e^-t underflows.
+frank_lmL <- function(t, theta)
+  by_cases(t, t > 30, function(t) logmlog1mexp(log1mexp(theta) - t),
+           function(t) log(-frank_log1mpe(t, theta)))
+
+## theta / (e^(theta u) - 1)
+frank_psiInvD_log <- function(u, theta) log(theta) - logexpm1(theta * u)
+
+## psi = -log(1 - p e^-t) / theta
+frank_psi_log_lt <- function(lt, theta) frank_lmL(exp(lt), theta) - log(theta)
+
+## V logarithmic: G(z) = -log(1 - p z) / theta, and
+## z^m G^(m)(z) = (m - 1)! / theta (p z / (1 - p z))^m for m >= 1
+frank_root_log <- function(theta, D) {
+  lp <- log1mexp(theta)
+  function(lt) {
+    t <- exp(lt)
+    lmL <- frank_lmL(t, theta)
+    lrat <- lp - t + exp(lmL)                  # log(p z / (1 - p z))
+    out <- matrix(0, length(lt), D + 1L)
+    out[, 1L] <- lmL - log(theta)
+    for (k in seq_len(D))
+      out[, k + 1L] <- lgamma(k) - log(theta) + k * lrat
+    out
+  }
+}
+
+## G(z) = (1 - (1 - p_c z)^alpha) / p_p; with y = p_c z,
+## x_j = c_j(alpha) (y / (1 - y))^j (1 - y)^alpha / (1 - (1 - y)^alpha)
+frank_inner_bell <- function(theta_p, theta_c, D) {
+  alpha <- theta_p / theta_c
+  lpc <- log1mexp(theta_c)
+  list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
+       aw = function(lt) {
+         t <- exp(lt)
+         lmL <- frank_lmL(t, theta_c)          # log(-log(1 - y))
+         L <- -exp(lmL)
+         list(la = lpc - t - L,
+              lw = alpha * L - log1mexp_lt(log(alpha) + lmL))
+       })
+}
+
 nac_family_frank <- nac_family(
   name = "Frank",
   range = list(lower = 0, lower_closed = FALSE, upper = Inf,
@@ -297,5 +344,10 @@ nac_family_frank <- nac_family(
   rV01 = frank_rV01,
   Uprep = function(V) V,
   U = function(E, P, theta) frank_psi(E / P$v, theta),
+  basis = "factorial",
+  psiInvD_log = frank_psiInvD_log,
+  psi_log_lt = frank_psi_log_lt,
+  root_log = frank_root_log,
+  inner_bell = frank_inner_bell,
   ## theta must stay positive (tau at least 1e-4) and at most 700
   fit_tau_range = function() c(1e-4, frank_tau(700)))

@@ -51,6 +51,44 @@ gumbel_rV01 <- function(Vp, theta_p, theta_c, approx) {
   nac_V(Vp$lv / alpha + rstable_log(length(Vp$lv), alpha, Ialpha))
 }
 
+## ---------------------------------------------------------------------
+## Derivatives, for the densities (density.R) and log C: see the fields
+## basis, psiInvD_log, psi_log_lt, root_log and inner_bell in families.R.
+
+## theta (-log u)^(theta - 1) / u
+gumbel_psiInvD_log <- function(u, theta) {
+  r <- log(theta) - log(u)
+  if (theta != 1) r <- r + (theta - 1) * log(-log(u))
+  r
+}
+
+## psi = exp(-t^(1/theta))
+gumbel_psi_log_lt <- function(lt, theta) -exp(lt / theta)
+
+## E[V^i e^{-VT}] = (-1)^i psi^(i)(T)
+##   = e^{-T^a0} sum_m B_{i,m}(c(a0)) T^(a0 m - i),  a0 = 1/theta
+gumbel_root_log <- function(theta, D) {
+  a0 <- 1 / theta
+  lB <- dens_bell_log(dens_power_lc(a0, (theta - 1) / theta, D))
+  function(lt) {
+    n <- length(lt)
+    out <- matrix(-exp(a0 * lt), n, D + 1L)
+    for (i in seq_len(D)) {
+      m <- seq_len(i)
+      terms <- outer(a0 * lt, m) + rep(lB[i + 1L, m + 1L], each = n)
+      out[, i + 1L] <- out[, i + 1L] + dens_lse_rows(terms) - i * lt
+    }
+    out
+  }
+}
+
+## g(T) = T^alpha: x_j = c_j(alpha) T^(alpha - j)
+gumbel_inner_bell <- function(theta_p, theta_c, D) {
+  alpha <- theta_p / theta_c
+  list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
+       aw = function(lt) list(la = -lt, lw = alpha * lt))
+}
+
 nac_family_gumbel <- nac_family(
   name = "Gumbel",
   range = list(lower = 1, lower_closed = TRUE, upper = Inf,
@@ -70,5 +108,10 @@ nac_family_gumbel <- nac_family(
   rV01 = gumbel_rV01,
   Uprep = function(V) V,
   U = function(E, P, theta) gumbel_psi_lt(log(E) - P$lv, theta),
+  basis = "power",
+  psiInvD_log = gumbel_psiInvD_log,
+  psi_log_lt = gumbel_psi_log_lt,
+  root_log = gumbel_root_log,
+  inner_bell = gumbel_inner_bell,
   ## 1e-4 below the largest tau, 1
   fit_tau_range = function() c(0, 1 - 1e-4))

@@ -154,6 +154,54 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   nac_V(lv, v)
 }
 
+## ---------------------------------------------------------------------
+## Derivatives, for the densities (density.R) and log C: see the fields
+## basis, psiInvD_log, psi_log_lt, root_log and inner_bell in families.R.
+
+## log(-log(1 - e^-t)) from lt = log t, for lt in [-Inf, Inf].
+joe_lml1 <- function(lt)
+  by_cases(lt, lt > log(700), function(lt) logmlog1mexp(-exp(lt)),
+           function(lt) log(-log1mexp_lt(lt)))
+
+## theta (1 - u)^(theta - 1) / (1 - (1 - u)^theta)
+joe_psiInvD_log <- function(u, theta) {
+  l1 <- log1p(-u)
+  log(theta) + (theta - 1) * l1 - log1mexp(-theta * l1)
+}
+
+## psi = 1 - (1 - e^-t)^(1/theta)
+joe_psi_log_lt <- function(lt, theta) log1mexp_lt(joe_lml1(lt) - log(theta))
+
+## V Sibuya(a0), a0 = 1/theta: G(z) = 1 - (1 - z)^a0 and
+## z^m G^(m)(z) = c_m(a0) (z / (1 - z))^m (1 - z)^a0 for m >= 1
+joe_root_log <- function(theta, D) {
+  a0 <- 1 / theta
+  lc <- dens_power_lc(a0, (theta - 1) / theta, D)
+  psi_log <- joe_psi_log_lt
+  function(lt) {
+    t <- exp(lt)
+    l1 <- -exp(joe_lml1(lt))                   # log(1 - z)
+    out <- matrix(0, length(lt), D + 1L)
+    out[, 1L] <- psi_log(lt, theta)
+    for (k in seq_len(D))
+      out[, k + 1L] <- lc[k] + k * (-t - l1) + a0 * l1
+    out
+  }
+}
+
+## summands Sibuya(alpha): G(z) = 1 - (1 - z)^alpha,
+## x_j = c_j(alpha) (z / (1 - z))^j (1 - z)^alpha / (1 - (1 - z)^alpha)
+joe_inner_bell <- function(theta_p, theta_c, D) {
+  alpha <- theta_p / theta_c
+  list(lc = dens_power_lc(alpha, (theta_c - theta_p) / theta_c, D),
+       aw = function(lt) {
+         lml1 <- joe_lml1(lt)
+         l1 <- -exp(lml1)
+         list(la = -exp(lt) - l1,
+              lw = alpha * l1 - log1mexp_lt(log(alpha) + lml1))
+       })
+}
+
 nac_family_joe <- nac_family(
   name = "Joe",
   range = list(lower = 1, lower_closed = TRUE, upper = Inf,
@@ -173,5 +221,10 @@ nac_family_joe <- nac_family(
   rV01 = joe_rV01,
   Uprep = function(V) V,
   U = function(E, P, theta) joe_psi_lt(log(E) - P$lv, theta),
+  basis = "factorial",
+  psiInvD_log = joe_psiInvD_log,
+  psi_log_lt = joe_psi_log_lt,
+  root_log = joe_root_log,
+  inner_bell = joe_inner_bell,
   ## 1e-4 below the largest tau, 1
   fit_tau_range = function() c(0, 1 - 1e-4))

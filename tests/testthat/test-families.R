@@ -141,3 +141,25 @@ test_that("1 - psi keeps its accuracy where psi is near 1", {
     }
   }
 })
+
+test_that("the derivative fields agree with the generator and its inverse", {
+  u <- c(0.05, 0.3, 0.7, 0.95)
+  h <- 1e-6
+  for (f in families) {
+    fam <- family_object(f)
+    for (th in family_thetas(f)[2:4]) {
+      lab <- sprintf("%s theta %g", f, th)
+      inv <- function(x) exp(fam$psiInv_log(x, th))
+      expect_equal(exp(fam$psiInvD_log(u, th)), (inv(u - h) - inv(u + h)) / (2 * h),
+                   tolerance = 1e-6, label = lab)
+      lt <- log(c(0.2, 1, 3))
+      t <- exp(lt)
+      M <- fam$root_log(th, 2)(lt)
+      expect_equal(M[, 1], fam$psi_log_lt(lt, th), tolerance = 1e-12, label = lab)
+      psi <- function(x) fam$psi(x, th)
+      d1 <- (psi(t - h) - psi(t + h)) / (2 * h)
+      expect_equal(M[, 2], log(d1), tolerance = 1e-6, label = lab)
+      expect_equal(fam$psi_log_lt(lt, th), log(psi(t)), tolerance = 1e-12, label = lab)
+    }
+  }
+})
