@@ -67,11 +67,19 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
 ## then n exponentials for each of its own variables in increasing order.
 ## A node's V is kept only until the last node of its subtree is drawn.
-rnac_stream <- function(n, model, approx) {
-  nodes <- nac_nodes(model)
-  U <- matrix(0, n, nac_dim(model))
-  if (n == 0L)
+## With 'put', nothing is allocated: each column j of the sample is handed
+## to put(j, x) as soon as it is drawn (the block path writes it in place
+## into a larger matrix), and NULL is returned.
+rnac_stream <- function(n, model, approx, put = NULL) {
+  if (is.null(put)) {
+    U <- matrix(0, n, nac_dim(model))
+    if (n > 0L)
+      rnac_stream(n, model, approx, function(j, x) U[, j] <<- x)
     return(U)
+  }
+  if (n == 0L)
+    return(invisible(NULL))
+  nodes <- nac_nodes(model)
   K <- length(nodes)
   parent <- vapply(nodes, `[[`, 0L, "parent")
   ## last[i]: the last node of i's subtree in preorder
@@ -90,13 +98,13 @@ rnac_stream <- function(n, model, approx) {
       ## psi(E / V) for each variable, from what fam$Uprep() forms of V once
       P <- fam$Uprep(V)
       for (j in node$vars)
-        U[, j] <- fam$U(rexp(n), P, node$theta)
+        put(j, fam$U(rexp(n), P, node$theta))
       P <- NULL
     }
     Vs[[i]] <- V
     for (k in which(last == i)) Vs[k] <- list(NULL)
   }
-  U
+  invisible(NULL)
 }
 
 rnac <- function(n, model, approx = 10000, blocksize = 32768) {
