@@ -12,19 +12,20 @@
 ## way.
 
 ## log(sum(exp(x))) over the columns of the list of vectors xs, elementwise;
-## -Inf for an empty sum, Inf where a term is Inf, NA where one is NA.
+## -Inf for an empty sum, Inf where a term is Inf, NA where one is NA.  The
+## sum is formed relative to the largest term M; where M is infinite that
+## gives NaN, and the sum is M itself there.  One term is its own sum.
 lse_list <- function(xs, n) {
   if (!length(xs))
     return(rep(-Inf, n))
+  if (length(xs) == 1L)
+    return(xs[[1L]])
   M <- do.call(pmax, xs)
-  Mf <- M
-  Mf[!is.finite(Mf)] <- 0
   s <- 0
-  for (x in xs) s <- s + exp(x - Mf)
-  out <- Mf + log(s)
-  inf <- which(M == Inf)
-  out[inf] <- Inf
-  out[which(M == -Inf)] <- -Inf
+  for (x in xs) s <- s + exp(x - M)
+  out <- M + log(s)
+  inf <- which(is.infinite(M))
+  out[inf] <- M[inf]
   out
 }
 
@@ -70,10 +71,14 @@ pnac <- function(u, model) {
     u <- matrix(u, nrow = 1L)
   }
   storage.mode(u) <- "double"
-  if (any(u < 0 | u > 1, na.rm = TRUE))
+  ## min() and max() scan u without forming a logical matrix
+  na <- anyNA(u)
+  if (if (na) any(u < 0 | u > 1, na.rm = TRUE)
+      else length(u) && (min(u) < 0 || max(u) > 1))
     check_fail("'u' must have values in [0, 1]", call)
   out <- nac_family_get(model$family)$psi_lt(pnac_logT(model, u),
                                              model$theta)
-  out[apply(is.na(u), 1L, any)] <- NA_real_
+  if (na)
+    out[rowSums(is.na(u)) > 0] <- NA_real_
   out
 }
