@@ -52,6 +52,25 @@ pnac_logT <- function(model, u) {
   lT[[1L]]
 }
 
+## The distribution function of a model without children (a plain
+## Archimedean copula) on the natural scale, where the family has psiInv:
+## T = sum_j psi^{-1}(u_j), a sum of non-negative terms, and C = psi(T).
+## The rows where T may have lost its accuracy, because a term overflowed
+## or T lies below 1e-270 (where terms that fell below the normal doubles
+## could matter), and the NA rows, are computed on the log scale.
+pnac_flat_min <- 1e-270
+
+pnac_flat <- function(fam, model, u) {
+  theta <- model$theta
+  T <- fam$psiInv(u[, 1L], theta)
+  for (j in seq_len(ncol(u))[-1L]) T <- T + fam$psiInv(u[, j], theta)
+  out <- fam$psi(T, theta)
+  far <- which(!(T >= pnac_flat_min & T < Inf))
+  if (length(far))
+    out[far] <- fam$psi_lt(pnac_logT(model, u[far, , drop = FALSE]), theta)
+  out
+}
+
 pnac <- function(u, model) {
   call <- sys.call()
   model <- check_model(model, call = call)
@@ -76,8 +95,10 @@ pnac <- function(u, model) {
   if (if (na) any(u < 0 | u > 1, na.rm = TRUE)
       else length(u) && (min(u) < 0 || max(u) > 1))
     check_fail("'u' must have values in [0, 1]", call)
-  out <- nac_family_get(model$family)$psi_lt(pnac_logT(model, u),
-                                             model$theta)
+  fam <- nac_family_get(model$family)
+  out <- if (!length(model$children) && !is.null(fam[["psiInv"]]))
+    pnac_flat(fam, model, u)
+  else fam$psi_lt(pnac_logT(model, u), model$theta)
   if (na)
     out[rowSums(is.na(u)) > 0] <- NA_real_
   out

@@ -52,6 +52,16 @@
 ##                 the range of tau into which a fitted node's average tau
 ##                 is clamped before it is turned into theta.
 ##
+## Optional fields, which the layer uses where a family has them:
+##   psiInv(u, theta)
+##                 psi^{-1}(u) on the natural scale, accurate (to a few
+##                 units in the last place) wherever the result is a normal
+##                 double; it may overflow to Inf or fall below the normal
+##                 range.  pnac() sums these for a model without children
+##                 and takes psi() of the sum, which saves the logarithms
+##                 of psiInv_log; rows where the sum may have lost its
+##                 accuracy go to the log scale.
+##
 ## The invariants every family keeps:
 ##   - values on the log scale wherever they can leave the double range: V
 ##     is carried as log V, T as log T, and psi, psi^{-1} and the inner

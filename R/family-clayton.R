@@ -32,6 +32,8 @@ clayton_psi <- function(t, theta) exp(-log1p(t) / theta)
 clayton_psi_lt <- function(lt, theta) exp(-log1pexp(lt) / theta)
 
 ## psi^{-1}(u) = u^-theta - 1 = expm1(-theta log u)
+clayton_psiInv <- function(u, theta) expm1(-theta * log(u))
+
 clayton_psiInv_log <- function(u, theta) logexpm1(-theta * log(u))
 
 ## (1 + t)^alpha - 1 = expm1(alpha log(1 + t)), and
@@ -111,6 +113,7 @@ nac_family_clayton <- nac_family(
   tau_max = 1, tau_max_text = "1",
   psi = clayton_psi,
   psi_lt = clayton_psi_lt,
+  psiInv = clayton_psiInv,
   psiInv_log = clayton_psiInv_log,
   inner_log = clayton_inner_log,
   tau = function(theta) theta / (theta + 2),

@@ -29,6 +29,8 @@ gumbel_psi <- function(t, theta) exp(-t^(1 / theta))
 
 gumbel_psi_lt <- function(lt, theta) exp(-exp(lt / theta))
 
+gumbel_psiInv <- function(u, theta) (-log(u))^theta
+
 gumbel_psiInv_log <- function(u, theta) theta * log(-log(u))
 
 gumbel_inner_log <- function(lt, theta_p, theta_c) {
@@ -53,6 +55,7 @@ nac_family_gumbel <- nac_family(
   tau_max = 1, tau_max_text = "1",
   psi = gumbel_psi,
   psi_lt = gumbel_psi_lt,
+  psiInv = gumbel_psiInv,
   psiInv_log = gumbel_psiInv_log,
   inner_log = gumbel_inner_log,
   tau = function(theta) (theta - 1) / theta,      # theta - 1 is exact near 1
