@@ -140,6 +140,22 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   nac_V(lv, v)
 }
 
+## psi(E / V) from 1 / V where V is below e^600, and on the log scale
+## where it is above, so that 1 / V cannot underflow.
+joe_Uprep <- function(V) {
+  V$iv <- exp(-V$lv)
+  V$far <- which(V$lv > 600)
+  V
+}
+
+joe_U <- function(E, P, theta) {
+  out <- joe_psi(E * P$iv, theta)
+  far <- P$far
+  if (length(far))
+    out[far] <- joe_psi_lt(log(E[far]) - P$lv[far], theta)
+  out
+}
+
 nac_family_joe <- nac_family(
   name = "Joe",
   range = list(lower = 1, lower_closed = TRUE, upper = Inf,
@@ -156,7 +172,7 @@ nac_family_joe <- nac_family(
   tail_upper = tail_2m2pow,
   rV0 = joe_rV0,
   rV01 = joe_rV01,
-  Uprep = function(V) V,
-  U = function(E, P, theta) joe_psi_lt(log(E) - P$lv, theta),
+  Uprep = joe_Uprep,
+  U = joe_U,
   ## 1e-4 below the largest tau, 1
   fit_tau_range = function() c(0, 1 - 1e-4))
