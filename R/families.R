@@ -61,6 +61,16 @@
 ##                 and takes psi() of the sum, which saves the logarithms
 ##                 of psiInv_log; rows where the sum may have lost its
 ##                 accuracy go to the log scale.
+##   rflat(d, theta)
+##                 for a plain d-dimensional copula (a model without
+##                 children) that the family can draw by an exact method
+##                 other than the construction, such as conditional
+##                 inversion: NULL where the construction is expected to
+##                 cost less, and otherwise a function(n, vars, put) that
+##                 draws n observations from R's streams in a documented
+##                 order and hands column vars[k] to put(vars[k], x) for
+##                 each k.  rnac() takes it, as Frank's inner samplers are
+##                 taken, by expected cost.
 ##
 ## The invariants every family keeps:
 ##   - values on the log scale wherever they can leave the double range: V

@@ -105,6 +105,52 @@ clayton_U <- function(E, P, theta) {
   out
 }
 
+## Conditional inversion of the plain d-dimensional Clayton copula, an
+## exact method without V.  With psi^{(m)}(t) proportional to
+## (1 + t)^(-1/theta - m), the law of U_k given U_1, ..., U_{k-1} is
+##   P(U_k <= u | ...) = (1 + psi^{-1}(u) / S_{k-1})^(-(1/theta + k - 1)),
+##   S_{k-1} = 1 + sum_{i < k} psi^{-1}(U_i),
+## so that for W_k uniform, with a_k = theta / (1 + (k - 1) theta),
+##   psi^{-1}(U_k) = x_k = S_{k-1} (W_k^(-a_k) - 1),  U_k = (1 + x_k)^(-1/theta),
+## and S_k = S_{k-1} + x_k = S_{k-1} W_k^(-a_k).  U_1 = W_1, S_1 = W_1^(-theta).
+## S is carried as its logarithm, lS_k = lS_{k-1} - a_k log W_k, which
+## cannot overflow, and log(1 + x_k) is formed as
+## lS_{k-1} + log(expm1(-a_k log W_k) + e^(-lS_{k-1})), a sum of two
+## positive terms (e^(-lS) <= 1 may underflow, where it is negligible);
+## U_k = exp(-log(1 + x_k) / theta).  Draws n uniforms for each variable in
+## increasing order; each column goes to put(j, x) as soon as it is drawn.
+clayton_rcond <- function(n, vars, theta, put) {
+  W <- runif(n)
+  put(vars[1L], W)
+  lS <- -theta * log(W)
+  for (k in seq_along(vars)[-1L]) {
+    y <- -(theta / (1 + (k - 1) * theta)) * log(runif(n))
+    put(vars[k], exp(-(lS + log(expm1(y) + exp(-lS))) / theta))
+    lS <- lS + y
+  }
+}
+
+## Expected costs, in nanoseconds per row, of the two exact samplers of the
+## plain Clayton copula, fitted to timings of this code by bench/speed.R
+## (one machine; only their ratios matter):
+##   mo_V, mo_column   the construction: the Gamma variate V, and the
+##                     exponential and the generator of each variable
+##   ci_first, ci_column
+##                     conditional inversion: the first variable, and the
+##                     uniform and the inversion of each further one
+clayton_cost <- list(mo_V = 130, mo_column = 120, ci_first = 40,
+                     ci_column = 105)
+
+## The plain d-dimensional model by conditional inversion where it is
+## expected to cost less than the construction: with the costs above, at
+## every d (a uniform costs less than an exponential, and the inversion
+## step about as much as the generator).
+clayton_rflat <- function(d, theta) {
+  cc <- clayton_cost
+  if (cc$ci_first + (d - 1) * cc$ci_column < cc$mo_V + d * cc$mo_column)
+    function(n, vars, put) clayton_rcond(n, vars, theta, put)
+}
+
 nac_family_clayton <- nac_family(
   name = "Clayton",
   range = list(lower = 0, lower_closed = FALSE, upper = Inf,
@@ -124,6 +170,7 @@ nac_family_clayton <- nac_family(
   rV01 = clayton_rV01,
   Uprep = clayton_Uprep,
   U = clayton_U,
+  rflat = clayton_rflat,
   ## theta must stay positive: tau at least 1e-4, far below the standard
   ## error of a tau estimate at any sample size met in practice
   fit_tau_range = function() c(1e-4, 1 - 1e-4))

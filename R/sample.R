@@ -79,6 +79,16 @@ rnac_stream <- function(n, model, approx, put = NULL) {
   }
   if (n == 0L)
     return(invisible(NULL))
+  if (!length(model$children)) {
+    ## a plain copula: the family's own exact method where it is cheaper
+    fam <- nac_family_get(model$family)
+    draw <- if (!is.null(fam[["rflat"]]))
+      fam$rflat(length(model$vars), model$theta)
+    if (!is.null(draw)) {
+      draw(n, model$vars, put)
+      return(invisible(NULL))
+    }
+  }
   nodes <- nac_nodes(model)
   K <- length(nodes)
   parent <- vapply(nodes, `[[`, 0L, "parent")
