@@ -138,13 +138,13 @@ clayton_rcond <- function(n, vars, theta, put) {
 ##   ci_first, ci_column
 ##                     conditional inversion: the first variable, and the
 ##                     uniform and the inversion of each further one
-clayton_cost <- list(mo_V = 130, mo_column = 120, ci_first = 40,
-                     ci_column = 105)
+clayton_cost <- list(mo_V = 130, mo_column = 75, ci_first = 45,
+                     ci_column = 67)
 
 ## The plain d-dimensional model by conditional inversion where it is
 ## expected to cost less than the construction: with the costs above, at
-## every d (a uniform costs less than an exponential, and the inversion
-## step about as much as the generator).
+## every d (a uniform costs less than an exponential, and an inversion step
+## little more than the generator, while the construction draws V too).
 clayton_rflat <- function(d, theta) {
   cc <- clayton_cost
   if (cc$ci_first + (d - 1) * cc$ci_column < cc$mo_V + d * cc$mo_column)
