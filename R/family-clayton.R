@@ -111,7 +111,7 @@ clayton_U <- function(E, P, theta) {
 ##   P(U_k <= u | ...) = (1 + psi^{-1}(u) / S_{k-1})^(-(1/theta + k - 1)),
 ##   S_{k-1} = 1 + sum_{i < k} psi^{-1}(U_i),
 ## so that for W_k uniform, with a_k = theta / (1 + (k - 1) theta),
-##   psi^{-1}(U_k) = x_k = S_{k-1} (W_k^(-a_k) - 1),  U_k = (1 + x_k)^(-1/theta),
+##   psi^{-1}(U_k) = x_k = S_{k-1} (W_k^(-a_k) - 1), U_k = (1 + x_k)^(-1/theta),
 ## and S_k = S_{k-1} + x_k = S_{k-1} W_k^(-a_k).  U_1 = W_1, S_1 = W_1^(-theta).
 ## S is carried as its logarithm, lS_k = lS_{k-1} - a_k log W_k, which
 ## cannot overflow, and log(1 + x_k) is formed as

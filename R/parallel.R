@@ -16,9 +16,10 @@
 ## which is allocated once, before anything is drawn.  Through the future
 ## framework, each future writes its blocks in place into the matrix of its
 ## group, and the parent copies each group's rows into the result as soon
-## as the group is collected, keeping at most one group in flight per worker, so
-## that it holds little more than the result: the groups are cut so that
-## each holds about 1 / (nac_groups_per_worker * workers) of the rows.
+## as the group is collected, keeping at most one group in flight per
+## worker, so that it holds little more than the result: the groups are
+## cut so that each holds about 1 / (nac_groups_per_worker * workers) of
+## the rows.
 ## Every block signals one progress step through progressr (when
 ## installed), which shows only where the user has enabled progressr's
 ## handlers.

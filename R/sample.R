@@ -67,7 +67,9 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
 ## then n exponentials for each of its own variables in increasing order.
 ## A node's V is kept only until the last node of its subtree is drawn.
-## With 'put', nothing is allocated: each column j of the sample is handed
+## A plain copula (a root without children) whose family has a cheaper
+## exact method (the family's rflat) is drawn by that method instead, in
+## its own documented order.  With 'put', nothing is allocated: each column j of the sample is handed
 ## to put(j, x) as soon as it is drawn (the block path writes it in place
 ## into a larger matrix), and NULL is returned.
 rnac_stream <- function(n, model, approx, put = NULL) {
