@@ -284,28 +284,43 @@ if (nzchar(base_lib)) {
     as.integer(max(200, min(2e5, signif(target / pe, 2))))
   }, 0L)
   pts$seed <- seq_len(nrow(pts))
-  pfile <- tempfile(fileext = ".rds")
-  saveRDS(pts, pfile)
   libs <- c(base = base_lib, new = find.package("velmora"))
   libs[["new"]] <- dirname(libs[["new"]])
   grid_reps <- if (quick) 3L else 5L
-  tt <- array(NA_real_, c(nrow(pts), 2L, grid_reps))
-  for (r in seq_len(grid_reps)) for (k in 1:2) {
-    ofile <- tempfile(fileext = ".rds")
-    st <- system2("Rscript", c(file.path(script_dir(), "speed-grid.R"), pfile, ofile),
-                  env = paste0("R_LIBS=", libs[[k]]))
-    if (st != 0) stop("bench/speed-grid.R failed with ", names(libs)[k])
-    res <- readRDS(ofile)
-    tt[, k, r] <- res$secs
-    if (r == 1L) say("grid with %s: velmora %s from %s", names(libs)[k],
-                     res$version, res$path)
+  ## the medians over 'reps' alternating pairs of processes of the points
+  ## in 'pts', one column per build
+  time_grid <- function(pts, reps) {
+    pfile <- tempfile(fileext = ".rds")
+    saveRDS(pts, pfile)
+    tt <- array(NA_real_, c(nrow(pts), 2L, reps))
+    for (r in seq_len(reps)) for (k in 1:2) {
+      ofile <- tempfile(fileext = ".rds")
+      st <- system2("Rscript", c(file.path(script_dir(), "speed-grid.R"), pfile, ofile),
+                    env = paste0("R_LIBS=", libs[[k]]))
+      if (st != 0) stop("bench/speed-grid.R failed with ", names(libs)[k])
+      res <- readRDS(ofile)
+      tt[, k, r] <- res$secs
+      if (r == 1L) say("grid with %s: velmora %s from %s", names(libs)[k],
+                       res$version, res$path)
+    }
+    apply(tt, 1:2, median)
   }
   grid <- pts
-  grid$base <- apply(tt[, 1L, , drop = FALSE], 1L, median)
-  grid$new <- apply(tt[, 2L, , drop = FALSE], 1L, median)
+  tg <- time_grid(pts, grid_reps)
+  grid$base <- tg[, 1L]
+  grid$new <- tg[, 2L]
   grid$ratio <- grid$new / grid$base
   say("grid: new / base between %.2f and %.2f, median %.2f",
       min(grid$ratio), max(grid$ratio), median(grid$ratio))
+  ## the points above 1.1 are timed again with three times the processes,
+  ## to tell a slower build from the machine's noise
+  grid$again <- NA_real_
+  slow <- which(grid$ratio > 1.1)
+  if (length(slow)) {
+    ta <- time_grid(pts[slow, , drop = FALSE], 3L * grid_reps)
+    grid$again[slow] <- ta[, 2L] / ta[, 1L]
+    say("timed again: %s", paste(fmt(grid$again[slow]), collapse = ", "))
+  }
 }
 
 ## ------------------------------------------------------------------
@@ -449,14 +464,18 @@ if (!is.null(grid)) {
     sprintf("The auto choice at the points of bench/NESTED.md's grid, `rnac(n, model, blocksize = n)` with the base build%s and with this tree, each in its own process (bench/speed-grid.R, three runs of each point per process), the processes alternating, %d processes each; seconds are medians over the processes of the per-process medians.",
             if (nzchar(base_rev)) sprintf(" (revision %s)", base_rev) else "", grid_reps),
     "",
-    "| family | tau0 / tau1 | n | base (s) | new (s) | new / base |",
-    "|---|---|--:|--:|--:|--:|",
-    sprintf("| %s | %g / %g | %d | %s | %s | %s |", grid$family, grid$tau0, grid$tau1,
-            grid$n, fmt(grid$base), fmt(grid$new), fmt(grid$ratio)),
+    "The points above 1.1 are timed again with three times as many processes",
+    "(`again`).",
     "",
-    sprintf("new / base: median %s, from %s to %s; at most 1.1 at %d of %d points.",
+    "| family | tau0 / tau1 | n | base (s) | new (s) | new / base | again |",
+    "|---|---|--:|--:|--:|--:|--:|",
+    sprintf("| %s | %g / %g | %d | %s | %s | %s | %s |", grid$family, grid$tau0, grid$tau1,
+            grid$n, fmt(grid$base), fmt(grid$new), fmt(grid$ratio), fmt(grid$again)),
+    "",
+    sprintf("new / base: median %s, from %s to %s; at most 1.1 at %d of %d points, and at %d of %d after the points above were timed again.",
             fmt(median(grid$ratio)), fmt(min(grid$ratio)), fmt(max(grid$ratio)),
-            sum(grid$ratio <= 1.1), nrow(grid)),
+            sum(grid$ratio <= 1.1), nrow(grid),
+            sum(ifelse(is.na(grid$again), grid$ratio, grid$again) <= 1.1), nrow(grid)),
     "")
 }
 writeLines(md, file.path(out_dir, "SPEED.md"))
