@@ -142,13 +142,26 @@ test_that("plain Clayton copulas are drawn by conditional inversion in the docum
     expect_equal(got$value, U, tolerance = 1e-13)
     expect_identical(got$value[, 1], W[, 1])
     expect_identical(got$next_uniform, after)
-    # in blocks, the same method on each block's stream
+    # in blocks, the same method on each block's stream (the block's seed
+    # is set by hand, so the generator's state is put back afterwards)
+    withr::local_preserve_seed()
     blk <- with_seed(5, rnac(n, nacModel("Clayton", th, 1:4), blocksize = 200))
     set.seed(5)
     seed <- velmora:::nac_block_seed()
     assign(".Random.seed", seed, envir = globalenv())
     first <- rnac(200, nacModel("Clayton", th, 1:4))
     expect_identical(blk$value[1:200, ], first)
+  }
+})
+
+test_that("plain Clayton copulas keep their accuracy from theta = 1e-8 to 98 (references in 256-bit arithmetic)", {
+  # fixtures/make-clayton-inversion.R: conditional inversion in Rmpfr from
+  # the same uniforms
+  for (cs in source(test_path("fixtures", "clayton-inversion.R"))$value) {
+    set.seed(cs$seed)
+    got <- rnac(cs$n, nacModel("Clayton", cs$theta, seq_len(cs$d)))
+    want <- matrix(cs$U, cs$n)
+    expect_lt(max(abs(got / want - 1)), 1e-14, label = paste("theta", cs$theta))
   }
 })
 
