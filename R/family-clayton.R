@@ -114,23 +114,32 @@ clayton_U <- function(E, P, theta) {
 ##   psi^{-1}(U_k) = x_k = S_{k-1} (W_k^(-a_k) - 1), U_k = (1 + x_k)^(-1/theta),
 ## and S_k = S_{k-1} + x_k = S_{k-1} W_k^(-a_k).  U_1 = W_1, S_1 = W_1^(-theta).
 ## S is carried as its logarithm, lS_k = lS_{k-1} - a_k log W_k, which
-## cannot overflow, and U_k = exp(-log1p(x_k) / theta) with
-## x_k = e^lS_{k-1} expm1(-a_k log W_k), which keeps its relative accuracy
-## at every theta (so that dividing by a small theta does not magnify an
-## absolute error); where x_k overflows, log(1 + x_k) is
-## lS_{k-1} + log(expm1(-a_k log W_k)), as 1 is negligible beside x_k
-## there.  Draws n uniforms for each variable in increasing order; each
-## column goes to put(j, x) as soon as it is drawn.
+## cannot overflow, and U_k = exp(-log(1 + x_k) / theta).  log(1 + x_k) is
+## formed as lS_{k-1} + log(expm1(-a_k log W_k) + e^(-lS_{k-1})), a sum of
+## two positive terms (e^(-lS) <= 1 may underflow, where it is
+## negligible), whose absolute error of about 1e-16 becomes a relative
+## error of 1e-16 / theta in U_k; so below theta = clayton_rcond_small it
+## is formed as log1p(x_k) with x_k = e^lS_{k-1} expm1(-a_k log W_k), which
+## keeps its relative accuracy at every theta but costs more (where x_k
+## overflows, log(1 + x_k) is lS_{k-1} + log(expm1(-a_k log W_k)), as 1 is
+## negligible beside x_k there).  Draws n uniforms for each variable in
+## increasing order; each column goes to put(j, x) as soon as it is drawn.
+clayton_rcond_small <- 0.1
+
 clayton_rcond <- function(n, vars, theta, put) {
   W <- runif(n)
   put(vars[1L], W)
   lS <- -theta * log(W)
+  small <- theta < clayton_rcond_small
   for (k in seq_along(vars)[-1L]) {
     y <- -(theta / (1 + (k - 1) * theta)) * log(runif(n))
-    em <- expm1(y)
-    l1x <- log1p(exp(lS) * em)
-    far <- which(l1x == Inf)
-    l1x[far] <- lS[far] + logexpm1(y[far])
+    if (small) {
+      l1x <- log1p(exp(lS) * expm1(y))
+      far <- which(l1x == Inf)
+      l1x[far] <- lS[far] + logexpm1(y[far])
+    } else {
+      l1x <- lS + log(expm1(y) + exp(-lS))
+    }
     put(vars[k], exp(-l1x / theta))
     lS <- lS + y
   }
