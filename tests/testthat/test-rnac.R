@@ -120,7 +120,7 @@ test_that("at strong dependence every value is inside (0, 1) and the law holds",
 bad_rnac <- list(
   list(quote(rnac(-1, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
   list(quote(rnac(2.5, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
-  list(quote(rnac(10, 3)), "'model' must be a nacModel() object"),
+  list(quote(rnac(10, 3)), "'model' must be a nacModel() or fitNAC() object"),
   list(quote(rnac(10)), "argument \"model\" is missing, with no default"),
   list(quote(rnac(c(0.5, 0.5, 0.5), m)), NULL),
   # a data frame, a list or strings are not counts, whatever their length
