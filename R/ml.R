@@ -143,10 +143,10 @@ nac_fit_ml <- function(u, start, call) {
     ## a value optim() can difference, where the density is not finite
     if (is.finite(ll)) ll else -1e100
   }
-  opt <- stats::optim(nac_ml_eta(theta0, sk), objective, method = "BFGS",
-                      control = list(fnscale = -1, maxit = 500L,
-                                     reltol = 1e-12,
-                                     ndeps = rep(1e-4, sk$K)))
+  opt <- stats::optim(nac_ml_eta(theta0, sk), objective, method = "L-BFGS-B",
+                      lower = -nac_ml_eta_max, upper = nac_ml_eta_max,
+                      control = list(fnscale = -nrow(u), maxit = 500L,
+                                     factr = 1e5, ndeps = rep(1e-4, sk$K)))
   theta <- nac_ml_theta(opt$par, sk)
   ll <- nac_ml_loglik(theta, sk, u)
   if (opt$convergence != 0L)
