@@ -119,7 +119,9 @@ nac_pair_values <- function(model, values, names = NULL) {
   L <- nac_pair_nodes(model)
   d <- nrow(L)
   lapply(values, function(v) {
-    M <- matrix(v[L], d, d, dimnames = list(names, names))
+    M <- matrix(v[L], d, d)
+    if (!is.null(names))
+      dimnames(M) <- list(names, names)
     diag(M) <- 1
     M
   })
@@ -140,6 +142,7 @@ nac_model_names <- function(model, call) {
 
 tauMatrix <- function(model) {
   call <- sys.call()
+  check_given(model, "model", call)
   m <- nac_model_names(model, call)
   fam <- nac_family_get(m$model$family)
   theta <- vapply(nac_nodes(m$model), function(rec) rec$node$theta, 0)
@@ -148,6 +151,7 @@ tauMatrix <- function(model) {
 
 tailMatrix <- function(model) {
   call <- sys.call()
+  check_given(model, "model", call)
   m <- nac_model_names(model, call)
   fam <- nac_family_get(m$model$family)
   theta <- vapply(nac_nodes(m$model), function(rec) rec$node$theta, 0)
