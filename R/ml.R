@@ -28,7 +28,10 @@
 ## bounded for AMH and Frank's models and not for the others), its
 ## increments are free of units, and it starts from the tau estimates
 ## directly.  eta is kept within +-nac_ml_eta_max, where plogis() is within
-## 1e-13 of 0 and 1, so that theta stays inside the model's range.
+## 2e-9 of 0 and 1: theta stays inside the model's range, a node there is
+## at the boundary (below), and the generators are not taken so near the
+## end of their range that their arithmetic rounds (AMH's 1 - theta, say),
+## which would make the log-likelihood too rough for the line search.
 ##
 ## The log-likelihood is maximised over eta by BFGS (optim()) with central
 ## differences for its gradient, from the tau estimates or the thetas of a
@@ -58,7 +61,7 @@
 ##     Multivariate Anal. 110, 133-150.
 
 ## |eta| at most this.
-nac_ml_eta_max <- 30
+nac_ml_eta_max <- 20
 
 ## The start's increments on the tau scale, plogis(eta), are kept within
 ## [nac_ml_start_min, 1 - nac_ml_start_min], so that a start at a bound (a
@@ -71,6 +74,10 @@ nac_ml_step <- 1e-4
 
 ## A node within this many steps of a bound is at the boundary.
 nac_ml_boundary <- 4
+
+## The largest gain of log-likelihood that a Newton step from a converged
+## estimate may promise.
+nac_ml_decrement <- 1e-6
 
 ## The tree of a model as the likelihood takes it: the nodes in preorder,
 ## each node's parent, the family object and the supremum of tau over the
@@ -149,12 +156,18 @@ nac_fit_ml <- function(u, start, call) {
                                      factr = 1e5, ndeps = rep(1e-4, sk$K)))
   theta <- nac_ml_theta(opt$par, sk)
   ll <- nac_ml_loglik(theta, sk, u)
-  if (opt$convergence != 0L)
+  info <- nac_ml_information(theta, sk, u)
+  ## a line search that ends near a bound of eta, where the log-likelihood
+  ## is flat to rounding, can stop optim() with an error at the maximum:
+  ## the estimate counts as converged where a Newton step would raise the
+  ## log-likelihood by less than nac_ml_decrement
+  converged <- opt$convergence == 0L ||
+    (info$ok && isTRUE(info$decrement < nac_ml_decrement))
+  if (!converged)
     warning(simpleWarning(sprintf(
       "the maximisation of the likelihood of the %s family stopped before it converged (%s)",
       sk$fam$name, if (opt$convergence == 1L)
         "the iteration limit was reached" else opt$message), call))
-  info <- nac_ml_information(theta, sk, u)
   if (!info$ok)
     warning(simpleWarning(sprintf(
       "the observed information of the %s family is not positive definite at the estimate: no standard errors",
@@ -163,8 +176,9 @@ nac_fit_ml <- function(u, start, call) {
   names(theta) <- nac_theta_names(sk$K)
   list(model = model, theta = theta,
        loglik = ll, vcov = info$vcov, boundary = info$boundary,
-       optim = list(convergence = opt$convergence,
-                    counts = opt$counts, message = opt$message))
+       optim = list(converged = converged, convergence = opt$convergence,
+                    message = opt$message, counts = opt$counts,
+                    decrement = info$decrement))
 }
 
 ## "theta[1]", "theta[2]", ...: the nodes in preorder.
@@ -174,7 +188,9 @@ nac_theta_names <- function(K) paste0("theta[", seq_len(K), "]")
 ## matrix of the estimate from it, as described at the top: the nodes at
 ## the boundary, and the Hessian of the others with the boundary nodes held
 ## there.  Returns list(vcov (NA where there is none), boundary (a logical
-## per node), ok (FALSE where the information is not positive definite)).
+## per node), ok (FALSE where the information is not positive definite),
+## decrement (g' V g / 2 for the gradient g of the free parameters: what a
+## Newton step would gain)).
 nac_ml_information <- function(theta, sk, u) {
   K <- sk$K
   r <- sk$fam$range
@@ -195,34 +211,45 @@ nac_ml_information <- function(theta, sk, u) {
   V <- matrix(NA_real_, K, K, dimnames = list(nac_theta_names(K),
                                                nac_theta_names(K)))
   if (!length(free))
-    return(list(vcov = V, boundary = boundary, ok = TRUE))
+    return(list(vcov = V, boundary = boundary, ok = TRUE, decrement = 0))
   hf <- h[free]
   H <- nac_hessian(function(delta) {
     th <- theta + drop(A %*% delta)
     nac_ml_loglik(th, sk, u)
   }, hf, f0 = nac_ml_loglik(theta, sk, u))
-  ch <- tryCatch(chol(-H), error = function(e) NULL)
-  ok <- !is.null(ch) && all(is.finite(H))
-  if (ok)
-    V[free, free] <- chol2inv(ch)
-  list(vcov = V, boundary = boundary, ok = ok)
+  g <- attr(H, "gradient")
+  attr(H, "gradient") <- NULL
+  ch <- if (all(is.finite(H))) tryCatch(chol(-H), error = function(e) NULL)
+  ok <- !is.null(ch)
+  decrement <- NA_real_
+  if (ok) {
+    V[free, free] <- Vf <- chol2inv(ch)
+    decrement <- sum(g * (Vf %*% g)) / 2
+  }
+  list(vcov = V, boundary = boundary, ok = ok, decrement = decrement)
 }
 
 ## The Hessian of f at 0 by central differences with the steps h:
 ## (f(h_i) - 2 f(0) + f(-h_i)) / h_i^2 on the diagonal and
 ## (f(h_i + h_j) - f(h_i - h_j) - f(-h_i + h_j) + f(-h_i - h_j)) / (4 h_i h_j)
-## off it, 2 p^2 evaluations for p parameters.
+## off it, 2 p^2 evaluations for p parameters, with the gradient
+## (f(h_i) - f(-h_i)) / (2 h_i) as attribute "gradient".
 nac_hessian <- function(f, h, f0 = f(numeric(length(h)))) {
   p <- length(h)
   H <- matrix(0, p, p)
+  g <- numeric(p)
   e <- function(i, s) { v <- numeric(p); v[i] <- s * h[i]; v }
   for (i in seq_len(p)) {
-    H[i, i] <- (f(e(i, 1)) - 2 * f0 + f(e(i, -1))) / h[i]^2
+    fp <- f(e(i, 1))
+    fm <- f(e(i, -1))
+    g[i] <- (fp - fm) / (2 * h[i])
+    H[i, i] <- (fp - 2 * f0 + fm) / h[i]^2
     for (j in seq_len(i - 1L)) {
       H[i, j] <- H[j, i] <-
         (f(e(i, 1) + e(j, 1)) - f(e(i, 1) + e(j, -1)) -
            f(e(i, -1) + e(j, 1)) + f(e(i, -1) + e(j, -1))) / (4 * h[i] * h[j])
     }
   }
+  attr(H, "gradient") <- g
   H
 }

@@ -138,13 +138,17 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
       \tau_{child} = \tau_{parent} + (\tau_{top} - \tau_{parent})\,
       \mathrm{plogis}(\eta_c),}{tau_root = tau_top plogis(eta_0),
       tau_child = tau_parent + (tau_top - tau_parent) plogis(eta_c),}
-    with each \eqn{\eta}{eta} in \eqn{[-30, 30]}{[-30, 30]}, by
+    with each \eqn{\eta}{eta} in \eqn{[-20, 20]}{[-20, 20]}, by
     \code{\link{optim}}'s \code{"L-BFGS-B"}.  The same scale serves every
     family (whose ranges of \eqn{\theta}{theta} differ, bounded for AMH and
     not for Clayton), its increments have no units, and nesting is the
     order of the taus.  A fit of \eqn{d = 10}{d = 10} variables in five
-    nodes to 2000 observations takes about 5 seconds.  When the
-    maximisation does not converge, a warning says so.
+    nodes to 2000 observations takes about 5 seconds.  The maximisation
+    has converged when \code{optim()} says so or, where its line search
+    stopped short (as it can where the likelihood is flat near a bound),
+    when a Newton step from the estimate would gain less than
+    \eqn{10^{-6}}{1e-6} in log-likelihood; otherwise a warning says that
+    it has not.
 
     The standard errors (\code{\link[=vcov.nacFit]{vcov}}) are those of the
     observed information: minus the inverse of the Hessian of the
@@ -247,9 +251,12 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
     parameters (nodes);}
   \item{vcov}{the covariance matrix of the parameters (see Details),
     \code{NA} where there is none.}
-  \item{optim}{for \code{method = "ml"}, what the maximisation reported:
-    \code{convergence} (0 when it converged), \code{counts} and
-    \code{message}; otherwise \code{NULL}.}
+  \item{optim}{for \code{method = "ml"}, how the maximisation ended:
+    \code{converged} (\code{TRUE} or \code{FALSE}), what
+    \code{\link{optim}} reported (\code{convergence}, \code{message} and
+    \code{counts}) and \code{decrement}, the gain of log-likelihood that a
+    Newton step from the estimate promises (over the nodes not at the
+    boundary); otherwise \code{NULL}.}
   With \code{method = "ml"} the table \code{nodes} holds the maximum
   likelihood estimates in \code{theta} and \code{tau}, has a column
   \code{boundary} (whether the estimate is at the boundary) in place of

@@ -28,7 +28,8 @@ test_that("maximum likelihood lands within 4 standard errors of the truth and be
     fit <- if (identical(build, chain3) && f != "AMH") fitNAC(x, f, method = "ml")
            else fitNAC(x, model = truth, method = "ml")
     expect_identical(fit$method, "ml")
-    expect_identical(fit$optim$convergence, 0L)
+    expect_true(fit$optim$converged)
+    expect_lt(fit$optim$decrement, 1e-6)
     # the tree is recovered, so the nodes match in preorder
     expect_identical(lapply(nac_nodes(fit$model), function(r) r$node$vars),
                      lapply(nac_nodes(truth), function(r) r$node$vars), label = f)
