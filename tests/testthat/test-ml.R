@@ -41,6 +41,8 @@ test_that("maximum likelihood lands within 4 standard errors of the truth and be
     ll_tau <- as.numeric(logLik(fitNAC(x, f)))
     expect_gte(as.numeric(logLik(fit)), ll_truth, label = f)
     expect_gte(as.numeric(logLik(fit)), ll_tau, label = f)
+    ci <- confint(fit)
+    expect_true(all(ci[, 1] < coef(fit) & coef(fit) < ci[, 2]), label = f)
     # the log-likelihood is that of the model at the pseudo-observations
     expect_equal(as.numeric(logLik(fit)), sum(dnac(pobs(x), fit$model, log = TRUE)),
                  tolerance = 1e-12)
@@ -131,6 +133,26 @@ test_that("a fit on Kendall's tau has its log-likelihood and jackknife standard 
   z <- matrix(rnorm(600), 200)
   neg <- suppressWarnings(fitNAC(cbind(z[, 1], -z[, 1] + z[, 2], -z[, 1] + z[, 3]), "Gumbel"))
   expect_true(is.na(vcov(neg)[1, 1]))
+})
+
+test_that("a tree given is fitted on tau by the averages of its nodes' pairs", {
+  set.seed(111)
+  x <- rnac(300, fork3("Gumbel", c(0.2, 0.4, 0.6)))
+  found <- fitNAC(x, "Gumbel")
+  given <- fitNAC(x, model = found$model)
+  expect_identical(given$tree, "given")
+  expect_equal(coef(given), coef(found), tolerance = 1e-14)
+  expect_equal(given$nodes, found$nodes, tolerance = 1e-14)
+  # another tree: variable 1 with 2:3 in a child, 4:5 in the root
+  tau <- corKendall(x)
+  m <- nacModel("Gumbel", 1.2, 4:5, nacModel("Gumbel", 1.5, 1:3))
+  fit <- fitNAC(x, model = m)
+  child <- mean(tau[1:3, 1:3][upper.tri(diag(3))])
+  root <- mean(c(tau[4, 5], tau[1:3, 4:5]))
+  expect_equal(fit$nodes$tau_data, c(root, child), tolerance = 1e-14)
+  expect_equal(coef(fit), c("theta[1]" = 1 / (1 - root), "theta[2]" = 1 / (1 - child)),
+               tolerance = 1e-12)
+  expect_output(print(fit), "Fitted by Kendall's tau to 300 observations, the tree given")
 })
 
 test_that("the methods of a fit answer as lm() fits do", {
