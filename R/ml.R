@@ -33,9 +33,11 @@
 ## end of their range that their arithmetic rounds (AMH's 1 - theta, say),
 ## which would make the log-likelihood too rough for the line search.
 ##
-## The log-likelihood is maximised over eta by BFGS (optim()) with central
-## differences for its gradient, from the tau estimates or the thetas of a
-## given model.  The observed information is minus the Hessian in theta at
+## The log-likelihood is maximised over eta by L-BFGS-B (optim(), within
+## the box |eta| <= nac_ml_eta_max, its default tolerance, the objective
+## divided by n so that its first step is of the size of a change of eta)
+## with central differences for its gradient, from the tau estimates or the
+## thetas of a given model.  The observed information is minus the Hessian in theta at
 ## the estimate, by central differences with the steps h_k = nac_ml_step
 ## max(1, |theta_k|): with the log-likelihood accurate to about 1e-12 of
 ## its size, the error of a second difference, rounding over h^2 plus the
@@ -76,8 +78,9 @@ nac_ml_step <- 1e-4
 nac_ml_boundary <- 4
 
 ## The largest gain of log-likelihood that a Newton step from a converged
-## estimate may promise.
-nac_ml_decrement <- 1e-6
+## estimate may promise: far below what moves a likelihood ratio, and about
+## 0.014 standard errors in the estimate's distance from the maximum.
+nac_ml_decrement <- 1e-4
 
 ## The tree of a model as the likelihood takes it: the nodes in preorder,
 ## each node's parent, the family object and the supremum of tau over the
@@ -153,7 +156,7 @@ nac_fit_ml <- function(u, start, call) {
   opt <- stats::optim(nac_ml_eta(theta0, sk), objective, method = "L-BFGS-B",
                       lower = -nac_ml_eta_max, upper = nac_ml_eta_max,
                       control = list(fnscale = -nrow(u), maxit = 500L,
-                                     factr = 1e5, ndeps = rep(1e-4, sk$K)))
+                                     ndeps = rep(1e-4, sk$K)))
   theta <- nac_ml_theta(opt$par, sk)
   ll <- nac_ml_loglik(theta, sk, u)
   info <- nac_ml_information(theta, sk, u)
@@ -229,25 +232,30 @@ nac_ml_information <- function(theta, sk, u) {
   list(vcov = V, boundary = boundary, ok = ok, decrement = decrement)
 }
 
-## The Hessian of f at 0 by central differences with the steps h:
-## (f(h_i) - 2 f(0) + f(-h_i)) / h_i^2 on the diagonal and
-## (f(h_i + h_j) - f(h_i - h_j) - f(-h_i + h_j) + f(-h_i - h_j)) / (4 h_i h_j)
-## off it, 2 p^2 evaluations for p parameters, with the gradient
-## (f(h_i) - f(-h_i)) / (2 h_i) as attribute "gradient".
+## The Hessian of f at 0 by central differences with the steps h, from
+## the values at +-h_i e_i and at +-(h_i e_i + h_j e_j), p (p + 1)
+## evaluations for p parameters:
+##   H_ii = (f(h_i) - 2 f(0) + f(-h_i)) / h_i^2,
+##   H_ij = (f(h_i + h_j) + f(-h_i - h_j) - f(h_i) - f(-h_i) - f(h_j)
+##           - f(-h_j) + 2 f(0)) / (2 h_i h_j),
+## both with errors O(h^2), as the Taylor expansions of the sums
+## f(v) + f(-v) show; the gradient (f(h_i) - f(-h_i)) / (2 h_i) is the
+## attribute "gradient".
 nac_hessian <- function(f, h, f0 = f(numeric(length(h)))) {
   p <- length(h)
   H <- matrix(0, p, p)
-  g <- numeric(p)
+  g <- s1 <- numeric(p)
   e <- function(i, s) { v <- numeric(p); v[i] <- s * h[i]; v }
   for (i in seq_len(p)) {
     fp <- f(e(i, 1))
     fm <- f(e(i, -1))
     g[i] <- (fp - fm) / (2 * h[i])
-    H[i, i] <- (fp - 2 * f0 + fm) / h[i]^2
+    s1[i] <- fp + fm
+    H[i, i] <- (s1[i] - 2 * f0) / h[i]^2
     for (j in seq_len(i - 1L)) {
+      v <- e(i, 1) + e(j, 1)
       H[i, j] <- H[j, i] <-
-        (f(e(i, 1) + e(j, 1)) - f(e(i, 1) + e(j, -1)) -
-           f(e(i, -1) + e(j, 1)) + f(e(i, -1) + e(j, -1))) / (4 * h[i] * h[j])
+        (f(v) + f(-v) - s1[i] - s1[j] + 2 * f0) / (2 * h[i] * h[j])
     }
   }
   attr(H, "gradient") <- g

@@ -147,7 +147,7 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
     has converged when \code{optim()} says so or, where its line search
     stopped short (as it can where the likelihood is flat near a bound),
     when a Newton step from the estimate would gain less than
-    \eqn{10^{-6}}{1e-6} in log-likelihood; otherwise a warning says that
+    \eqn{10^{-4}}{1e-4} in log-likelihood; otherwise a warning says that
     it has not.
 
     The standard errors (\code{\link[=vcov.nacFit]{vcov}}) are those of the

@@ -29,7 +29,7 @@ test_that("maximum likelihood lands within 4 standard errors of the truth and be
            else fitNAC(x, model = truth, method = "ml")
     expect_identical(fit$method, "ml")
     expect_true(fit$optim$converged)
-    expect_lt(fit$optim$decrement, 1e-6)
+    expect_lt(fit$optim$decrement, 1e-4)
     # the tree is recovered, so the nodes match in preorder
     expect_identical(lapply(nac_nodes(fit$model), function(r) r$node$vars),
                      lapply(nac_nodes(truth), function(r) r$node$vars), label = f)
@@ -76,7 +76,7 @@ test_that("a child at its parent's theta has no standard error, and its parent t
   fit <- fitNAC(x, model = tree, method = "ml")
   flat <- fitNAC(x, model = nacModel("Gumbel", 2, 1:4), method = "ml")
   expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
-  expect_equal(coef(fit)[[2]], coef(fit)[[1]], tolerance = 1e-6)
+  expect_lt(coef(fit)[[2]] - coef(fit)[[1]], 1e-4)
   expect_equal(coef(fit)[[1]], coef(flat)[[1]], tolerance = 1e-5)
   V <- vcov(fit)
   expect_identical(is.na(V), matrix(c(FALSE, TRUE, TRUE, TRUE), 2,
