@@ -143,7 +143,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
     family (whose ranges of \eqn{\theta}{theta} differ, bounded for AMH and
     not for Clayton), its increments have no units, and nesting is the
     order of the taus.  A fit of \eqn{d = 10}{d = 10} variables in five
-    nodes to 2000 observations takes about 5 seconds.  The maximisation
+    nodes to 2000 observations takes about 3 seconds, in nine nodes about
+    16.  The maximisation
     has converged when \code{optim()} says so or, where its line search
     stopped short (as it can where the likelihood is flat near a bound),
     when a Newton step from the estimate would gain less than
