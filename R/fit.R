@@ -563,7 +563,9 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
     vcov <- nac_tau_vcov(fit, S, family[best])
     fitted <- fit$model
   } else {
-    mls <- lapply(fits, function(f) nac_fit_ml(u, f$model, call))
+    ## from the tau estimates, or from the thetas of the model given
+    starts <- if (is.null(model)) lapply(fits, `[[`, "model") else list(model)
+    mls <- lapply(starts, function(m) nac_fit_ml(u, m, call))
     ll <- vapply(mls, `[[`, 0, "loglik")
     best <- which.max(ll)
     if (length(family) > 1L)

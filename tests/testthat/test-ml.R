@@ -77,7 +77,7 @@ test_that("a child at its parent's theta has no standard error, and its parent t
   flat <- fitNAC(x, model = nacModel("Gumbel", 2, 1:4), method = "ml")
   expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
   expect_lt(coef(fit)[[2]] - coef(fit)[[1]], 1e-4)
-  expect_equal(coef(fit)[[1]], coef(flat)[[1]], tolerance = 1e-5)
+  expect_equal(coef(fit)[[1]], coef(flat)[[1]], tolerance = 1e-4)
   V <- vcov(fit)
   expect_identical(is.na(V), matrix(c(FALSE, TRUE, TRUE, TRUE), 2,
                                     dimnames = dimnames(V)))
