@@ -153,10 +153,28 @@ nac_fit_ml <- function(u, start, call) {
     ## a value optim() can difference, where the density is not finite
     if (is.finite(ll)) ll else -1e100
   }
-  opt <- stats::optim(nac_ml_eta(theta0, sk), objective, method = "L-BFGS-B",
-                      lower = -nac_ml_eta_max, upper = nac_ml_eta_max,
-                      control = list(fnscale = -nrow(u), maxit = 500L,
-                                     ndeps = rep(1e-4, sk$K)))
+  maximise <- function(eta)
+    stats::optim(eta, objective, method = "L-BFGS-B",
+                 lower = -nac_ml_eta_max, upper = nac_ml_eta_max,
+                 control = list(fnscale = -nrow(u), maxit = 500L,
+                                ndeps = rep(1e-4, sk$K)))
+  opt <- maximise(nac_ml_eta(theta0, sk))
+  counts <- opt$counts
+  ## where eta saturates, plogis() flattens the log-likelihood, so the
+  ## maximisation can end at a boundary that is no maximum in theta; from
+  ## there it starts again with those nodes half-way into their range
+  for (round in seq_len(nac_ml_restarts)) {
+    leave <- nac_ml_leave(nac_ml_theta(opt$par, sk), sk, u)
+    if (!length(leave))
+      break
+    eta <- opt$par
+    eta[leave] <- 0
+    again <- maximise(eta)
+    counts <- counts + again$counts
+    if (!(again$value > opt$value))
+      break
+    opt <- again
+  }
   theta <- nac_ml_theta(opt$par, sk)
   ll <- nac_ml_loglik(theta, sk, u)
   info <- nac_ml_information(theta, sk, u)
@@ -180,8 +198,51 @@ nac_fit_ml <- function(u, start, call) {
   list(model = model, theta = theta,
        loglik = ll, vcov = info$vcov, boundary = info$boundary,
        optim = list(converged = converged, convergence = opt$convergence,
-                    message = opt$message, counts = opt$counts,
+                    message = opt$message, counts = counts,
                     decrement = info$decrement))
+}
+
+## How many times the maximisation starts again from a boundary that is no
+## maximum.
+nac_ml_restarts <- 3L
+
+## The steps of the numerical derivatives at theta and the nodes at the
+## boundary: at_lower (a child within nac_ml_boundary steps of its parent's
+## theta, a root of the lower end of the range) and at_upper (of the upper
+## end of the model's range).
+nac_ml_bounds <- function(theta, sk) {
+  r <- sk$fam$range
+  h <- nac_ml_step * pmax(1, abs(theta))
+  par <- sk$parent
+  hp <- ifelse(par > 0L, h[pmax(par, 1L)], 0)
+  lower <- ifelse(par > 0L, theta[pmax(par, 1L)], r$lower)
+  at_lower <- theta - lower < nac_ml_boundary * (h + hp)
+  at_upper <- r$model_upper - theta < nac_ml_boundary * h
+  list(h = h, at_lower = at_lower, at_upper = at_upper,
+       boundary = at_lower | at_upper)
+}
+
+## The nodes at the boundary whose log-likelihood rises when they move
+## one step into the parameter space (a child above its parent's theta, a
+## root above the lower end of its range, a node below the upper end),
+## with the children at their theta moving along, by more than rounding
+## would explain.
+nac_ml_leave <- function(theta, sk, u) {
+  b <- nac_ml_bounds(theta, sk)
+  cand <- which(xor(b$at_lower, b$at_upper))
+  if (!length(cand))
+    return(integer(0))
+  f0 <- nac_ml_loglik(theta, sk, u)
+  rises <- vapply(cand, function(k) {
+    along <- logical(sk$K)
+    along[k] <- TRUE
+    for (j in seq_len(sk$K)) if (j > k && b$at_lower[j] && along[sk$parent[j]])
+      along[j] <- TRUE
+    step <- if (b$at_lower[k]) b$h[k] else -b$h[k]
+    f1 <- nac_ml_loglik(theta + step * along, sk, u)
+    f1 - f0 > 1e-9 * max(1, abs(f0))
+  }, NA)
+  cand[rises]
 }
 
 ## "theta[1]", "theta[2]", ...: the nodes in preorder.
@@ -196,14 +257,12 @@ nac_theta_names <- function(K) paste0("theta[", seq_len(K), "]")
 ## Newton step would gain)).
 nac_ml_information <- function(theta, sk, u) {
   K <- sk$K
-  r <- sk$fam$range
-  h <- nac_ml_step * pmax(1, abs(theta))
   par <- sk$parent
-  hp <- ifelse(par > 0L, h[pmax(par, 1L)], 0)
-  lower <- ifelse(par > 0L, theta[pmax(par, 1L)], r$lower)
-  at_lower <- theta - lower < nac_ml_boundary * (h + hp)
-  at_upper <- r$model_upper - theta < nac_ml_boundary * h
-  boundary <- at_lower | at_upper
+  b <- nac_ml_bounds(theta, sk)
+  h <- b$h
+  at_lower <- b$at_lower
+  at_upper <- b$at_upper
+  boundary <- b$boundary
   ## how each node moves with the free ones: a child at its parent's theta
   ## follows it, a node at a bound of the range stays
   free <- which(!boundary)

@@ -144,8 +144,12 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
     not for Clayton), its increments have no units, and nesting is the
     order of the taus.  A fit of \eqn{d = 10}{d = 10} variables in five
     nodes to 2000 observations takes about 3 seconds, in nine nodes about
-    16.  The maximisation
-    has converged when \code{optim()} says so or, where its line search
+    16.  Where the maximisation stops at a boundary that is no maximum
+    (the likelihood rising as a node moves off it, which the flat ends of
+    \code{plogis()} can hide from the optimiser), it starts again from
+    there with those nodes' taus half-way between their parent's and
+    \eqn{\tau_{top}}{tau_top}, up to three times; like any local method
+    it finds a local maximum.  It has converged when \code{optim()} says so or, where its line search
     stopped short (as it can where the likelihood is flat near a bound),
     when a Newton step from the estimate would gain less than
     \eqn{10^{-4}}{1e-4} in log-likelihood; otherwise a warning says that

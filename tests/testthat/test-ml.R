@@ -95,6 +95,18 @@ test_that("a child at its parent's theta has no standard error, and its parent t
   expect_identical(confint(ind)[2, 1], 1)                      # clipped to the range
 })
 
+test_that("a maximisation stuck at a boundary that is no maximum starts again", {
+  # AMH cannot reach these returns' taus: from the tau estimates (both
+  # clamped below 1/3) the child first merges into the root, a boundary
+  # below the maximum, where the child rises to the end of AMH's range
+  x <- diff(log(EuStockMarkets))
+  fit <- fitNAC(x, "AMH", method = "ml")
+  flat <- fitNAC(x, model = nacModel("AMH", 0.5, 1:4), method = "ml")
+  expect_gt(as.numeric(logLik(fit)), as.numeric(logLik(flat)) + 1)
+  expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
+  expect_gt(coef(fit)[[2]], 1 - 1e-4)
+})
+
 test_that("several families are each fitted and the largest likelihood kept", {
   set.seed(103)
   th <- tau2theta("Joe", c(0.3, 0.6))
