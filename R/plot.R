@@ -64,16 +64,21 @@ as.dendrogram.nacFit <- function(object, labels = colnames(object$tau), ...) {
   nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
 }
 
-## The dendrogram drawn, its axis in tau.
-nac_plot_tree <- function(dend, family, main, ylab, ...) {
+## The dendrogram drawn, its axis of heights labelled in tau (the
+## horizontal one where 'horiz').
+nac_plot_tree <- function(dend, family, main, ylab, horiz = FALSE, ...) {
   if (is.null(main))
     main <- sprintf("Nested %s copula", family)
-  top <- attr(dend, "height")
-  plot(dend, main = main, ylab = ylab, yaxt = "n", ylim = c(0, max(top, 0.05)),
-       ...)
+  top <- max(attr(dend, "height"), 0.05)
+  if (isTRUE(horiz))
+    plot(dend, main = main, xlab = ylab, yaxt = "n", horiz = TRUE,
+         xlim = c(top, 0), ...)
+  else
+    plot(dend, main = main, ylab = ylab, yaxt = "n", ylim = c(0, top), ...)
   ticks <- pretty(c(1 - top, 1))
   ticks <- ticks[ticks >= 0 & ticks <= 1]
-  graphics::axis(2, at = 1 - ticks, labels = format(ticks))
+  graphics::axis(if (isTRUE(horiz)) 1 else 2, at = 1 - ticks,
+                 labels = format(ticks))
   invisible(dend)
 }
 

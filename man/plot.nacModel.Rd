@@ -28,8 +28,9 @@
   \item{main, ylab}{the title (by default \dQuote{Nested <family>
     copula}) and the label of the vertical axis.}
   \item{\dots}{for \code{plot()}, further arguments of
-    \code{\link{plot.dendrogram}} (such as \code{horiz} or
-    \code{nodePar}); not used by \code{as.dendrogram()}.}
+    \code{\link{plot.dendrogram}} (such as \code{nodePar}, or
+    \code{horiz = TRUE} for the tree on its side, the axis of tau then
+    horizontal); not used by \code{as.dendrogram()}.}
 }
 \details{
   A node's branches are its own variables and its children's subtrees,

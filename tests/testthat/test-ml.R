@@ -287,6 +287,7 @@ test_that("the tree is a dendrogram with the variables as leaves and nodes at 1 
   grDevices::pdf(NULL)
   on.exit(grDevices::dev.off())
   expect_identical(plot(m), as.dendrogram(m))
+  expect_identical(plot(m, horiz = TRUE), as.dendrogram(m))
   set.seed(109)
   x <- rnac(60, m)
   colnames(x) <- paste0("V", 1:5)
