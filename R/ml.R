@@ -36,7 +36,7 @@
 ## The log-likelihood is maximised over eta by L-BFGS-B (optim(), within
 ## the box |eta| <= nac_ml_eta_max, its default tolerance, the objective
 ## divided by n so that its first step is of the size of a change of eta)
-## with central differences for its gradient, from the tau estimates or the
+## with forward differences for its gradient, from the tau estimates or the
 ## thetas of a given model.  The observed information is minus the Hessian in theta at
 ## the estimate, by central differences with the steps h_k = nac_ml_step
 ## max(1, |theta_k|): with the log-likelihood accurate to about 1e-12 of
@@ -70,6 +70,9 @@ nac_ml_eta_max <- 20
 ## clamped tau, a child at its parent's theta) has a finite eta at which
 ## the gradient does not vanish.
 nac_ml_start_min <- 1e-3
+
+## The step in eta of the gradient of the maximisation.
+nac_ml_ndeps <- 1e-5
 
 ## The relative step of the numerical Hessian in theta.
 nac_ml_step <- 1e-4
@@ -148,16 +151,36 @@ nac_ml_loglik <- function(theta, sk, u)
 nac_fit_ml <- function(u, start, call) {
   sk <- nac_ml_skeleton(start)
   theta0 <- vapply(sk$nodes, `[[`, 0, "theta")
+  ## the last value, which the gradient at the same eta takes
+  last <- list(eta = NULL, value = NULL)
   objective <- function(eta) {
+    if (identical(eta, last$eta))
+      return(last$value)
     ll <- nac_ml_loglik(nac_ml_theta(eta, sk), sk, u)
     ## a value optim() can difference, where the density is not finite
-    if (is.finite(ll)) ll else -1e100
+    if (!is.finite(ll)) ll <- -1e100
+    last <<- list(eta = eta, value = ll)
+    ll
+  }
+  ## forward differences (backward at the upper bound of eta), one
+  ## evaluation per node: their error, about nac_ml_ndeps times the
+  ## curvature, moves the maximum by about nac_ml_ndeps in eta, far below
+  ## its standard error, and the estimate is checked by the central
+  ## differences of the information below
+  gradient <- function(eta) {
+    f0 <- objective(eta)
+    vapply(seq_along(eta), function(k) {
+      e <- eta
+      step <- if (eta[k] + nac_ml_ndeps > nac_ml_eta_max) -nac_ml_ndeps
+              else nac_ml_ndeps
+      e[k] <- e[k] + step
+      (objective(e) - f0) / step
+    }, 0)
   }
   maximise <- function(eta)
-    stats::optim(eta, objective, method = "L-BFGS-B",
+    stats::optim(eta, objective, gradient, method = "L-BFGS-B",
                  lower = -nac_ml_eta_max, upper = nac_ml_eta_max,
-                 control = list(fnscale = -nrow(u), maxit = 500L,
-                                ndeps = rep(1e-4, sk$K)))
+                 control = list(fnscale = -nrow(u), maxit = 500L))
   opt <- maximise(nac_ml_eta(theta0, sk))
   counts <- opt$counts
   ## where eta saturates, plogis() flattens the log-likelihood, so the

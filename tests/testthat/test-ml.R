@@ -62,9 +62,11 @@ test_that("the estimate and its standard error agree with the bivariate Clayton 
   d2 <- function(h) (ll(best + h, u) - 2 * ll(best, u) + ll(best - h, u)) / h^2
   info <- -(4 * d2(5e-4) - d2(1e-3)) / 3
   fit <- fitNAC(x, "Clayton", method = "ml")
-  expect_equal(unname(coef(fit)), best, tolerance = 1e-6)
+  # the maximum to within a thousandth of a standard error
+  expect_lt(abs(coef(fit)[[1]] - best), 1e-3 / sqrt(info))
   expect_equal(unname(vcov(fit)[1, 1]), 1 / info, tolerance = 1e-5)
-  expect_equal(as.numeric(logLik(fit)), ll(best, u), tolerance = 1e-12)
+  expect_equal(as.numeric(logLik(fit)), ll(coef(fit)[[1]], u), tolerance = 1e-12)
+  expect_lte(ll(best, u) - as.numeric(logLik(fit)), 1e-6)
 })
 
 test_that("a child at its parent's theta has no standard error, and its parent that of the merged node", {
