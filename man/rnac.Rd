@@ -13,7 +13,8 @@ rnac(n, model, approx = 10000, blocksize = 32768)
     in \code{\link{runif}}, a numeric vector of length > 1, whose length
     is taken; a data frame, a list or a character vector is refused).}
   \item{model}{a \code{\link{nacModel}} whose variables are
-    \eqn{1, \dots, d}{1, ..., d}.}
+    \eqn{1, \dots, d}{1, ..., d}, or a fit (\code{\link{fitNAC}}), for
+    its model.}
   \item{approx}{a whole number \eqn{\ge 100}{>= 100} (Joe and Frank families):
     the inner law of a Joe child given \eqn{V_p}{Vp}, a sum of
     \eqn{V_p}{Vp} Sibuya variates, is drawn exactly for

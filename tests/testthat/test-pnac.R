@@ -117,7 +117,7 @@ bad_pnac <- list(
   list(quote(pnac(matrix(0.5, 2, 2), m)), "'u' must have 3 columns, the model's dimension"),
   list(quote(pnac(c(0.5, 1.5, 0.5), m)), "'u' must have values in [0, 1]"),
   list(quote(pnac(c(0.5, -0.1, 0.5), m)), "'u' must have values in [0, 1]"),
-  list(quote(pnac(c(0.5, 0.5, 0.5), "m")), "'model' must be a nacModel() object")
+  list(quote(pnac(c(0.5, 0.5, 0.5), "m")), "'model' must be a nacModel() or fitNAC() object")
 )
 
 test_that("bad arguments of pnac() are refused", {

@@ -31,7 +31,7 @@ test_that("bad variables to reflect are refused with the package's messages", {
     list(quote(nacReflect(m, 1.5)), "'vars' must be a vector of distinct whole numbers"),
     list(quote(nacReflect(m, "1")), "'vars' must be a vector of distinct whole numbers"),
     list(quote(nacReflect(m)), "argument \"vars\" is missing, with no default"),
-    list(quote(nacReflect(3, 1)), "'model' must be a nacModel() object"))
+    list(quote(nacReflect(3, 1)), "'model' must be a nacModel() or fitNAC() object"))
   for (cs in cases) {
     err <- tryCatch(eval(cs[[1]]), error = identity)
     expect_identical(conditionMessage(err), cs[[2]])

@@ -188,7 +188,7 @@ test_that("plain Clayton copulas follow the closed-form CDF from independence to
 bad_rnac <- list(
   list(quote(rnac(-1, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
   list(quote(rnac(2.5, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
-  list(quote(rnac(10, 3)), "'model' must be a nacModel() object"),
+  list(quote(rnac(10, 3)), "'model' must be a nacModel() or fitNAC() object"),
   list(quote(rnac(10)), "argument \"model\" is missing, with no default"),
   list(quote(rnac(c(0.5, 0.5, 0.5), m)), NULL),
   # a data frame, a list or strings are not counts, whatever their length
