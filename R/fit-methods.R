@@ -146,15 +146,45 @@ tauMatrix <- function(model) {
   m <- nac_model_names(model, call)
   fam <- nac_family_get(m$model$family)
   theta <- vapply(nac_nodes(m$model), function(rec) rec$node$theta, 0)
-  nac_pair_values(m$model, list(fam$tau(theta)), m$names)[[1L]]
+  M <- nac_pair_values(m$model, list(fam$tau(theta)), m$names)[[1L]]
+  ## a pair with one reflected variable has the opposite tau
+  r <- nac_reflected(m$model, nrow(M))
+  if (any(r))
+    M <- M * outer(ifelse(r, -1, 1), ifelse(r, -1, 1))
+  M
 }
 
+## With reflected variables the tails move between the corners: a pair
+## with both variables reflected swaps its lower and upper tails, and a
+## pair with one reflected has its tails in the discordant corners
+## (lim P(U_i <= t, U_j > 1 - t) / t), which 'lower_upper' holds; its
+## concordant corners have none.
 tailMatrix <- function(model) {
   call <- sys.call()
   check_given(model, "model", call)
   m <- nac_model_names(model, call)
   fam <- nac_family_get(m$model$family)
   theta <- vapply(nac_nodes(m$model), function(rec) rec$node$theta, 0)
-  nac_pair_values(m$model, list(lower = fam$tail_lower(theta),
-                                upper = fam$tail_upper(theta)), m$names)
+  tl <- nac_pair_values(m$model, list(lower = fam$tail_lower(theta),
+                                      upper = fam$tail_upper(theta)), m$names)
+  d <- nrow(tl$lower)
+  r <- nac_reflected(m$model, d)
+  lu <- tl$lower * 0
+  if (any(r)) {
+    both <- outer(r, r, "&")
+    one_i <- outer(r, !r, "&")           # i reflected, j not
+    one_j <- outer(!r, r, "&")           # j reflected, i not
+    low <- tl$lower
+    up <- tl$upper
+    tl$lower[both] <- up[both]
+    tl$upper[both] <- low[both]
+    tl$lower[one_i | one_j] <- 0
+    tl$upper[one_i | one_j] <- 0
+    ## P(1 - U_i <= t, U_j > 1 - t): U's upper tail; P(U_i <= t,
+    ## 1 - U_j > 1 - t): U's lower tail
+    lu[one_i] <- up[one_i]
+    lu[one_j] <- low[one_j]
+  }
+  diag(lu) <- 0
+  c(tl, list(lower_upper = lu))
 }

@@ -4,11 +4,15 @@
 ## pairs joined lower down are the more concordant, and the axis is
 ## labelled in tau (the leaves at tau 1, an independent root at tau 0).  A
 ## node's branches are its own variables and its children's subtrees, in
-## the order of their smallest variables.
+## the order of their smallest variables.  Reflected variables are
+## labelled "1 - name".
 
 ## The dendrogram of a complete model, built from the leaves up without
 ## recursion.
 nac_dendrogram <- function(model, labels) {
+  ## a reflected variable is labelled 1 - its name
+  r <- model$reflect
+  labels[r] <- paste("1 -", labels[r])
   recs <- nac_nodes(model)
   K <- length(recs)
   parent <- vapply(recs, `[[`, 0L, "parent")

@@ -24,7 +24,8 @@
     \eqn{1, \dots, d}{1, ..., d}, or a fit (\code{\link{fitNAC}}).}
   \item{labels}{the labels of the leaves, one per variable in the order
     of the variables, or \code{NULL} for their numbers; for a fit, the
-    column names of the data by default.}
+    column names of the data by default.  A reflected variable
+    (\code{\link{nacReflect}}) is labelled \dQuote{1 - label}.}
   \item{main, ylab}{the title (by default \dQuote{Nested <family>
     copula}) and the label of the vertical axis.}
   \item{\dots}{for \code{plot()}, further arguments of

@@ -26,11 +26,24 @@ tailMatrix(model)
   and columns are named by the columns of the data it was fitted to, so
   that \code{tauMatrix(fit)} can be set beside \code{fit$tau} (the data's
   \code{\link{corKendall}}).
+
+  With reflected variables (\code{\link{nacReflect}}) a pair with one
+  reflected variable has the opposite tau, and its tail dependence lies in
+  the discordant corners: \code{lower} and \code{upper} (the concordant
+  corners) are 0 for it, and \code{lower_upper[i, j]}, the limit of
+  \eqn{P(U_i \le t, U_j > 1 - t) / t}{P(U_i <= t, U_j > 1 - t) / t} as
+  \eqn{t \to 0}{t -> 0}, holds the coefficient of the model's upper tail
+  where \eqn{i}{i} is the reflected one and of its lower tail where
+  \eqn{j}{j} is.  A pair with both variables reflected has its lower and
+  upper coefficients swapped.
 }
 \value{
   \code{tauMatrix()}: a \eqn{d \times d}{d x d} symmetric matrix.
   \code{tailMatrix()}: a list of two such matrices, \code{lower} and
-  \code{upper}.
+  \code{upper}, and the matrix \code{lower_upper} of the discordant
+  corners (0 but for pairs with one reflected variable; not symmetric:
+  \code{lower_upper[j, i]} is the corner of \eqn{U_j}{U_j} low and
+  \eqn{U_i}{U_i} high).
 }
 \seealso{
   \code{\link{theta2tau}}, \code{\link{tailDependence}},
