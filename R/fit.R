@@ -517,7 +517,7 @@ check_families <- function(family, call) {
 ## earlier default was 2 / sqrt(n), three standard deviations of a tau
 ## estimate under independence).
 fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
-                   model = NULL) {
+                   model = NULL, reflect = TRUE) {
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
                   call = call)
@@ -538,13 +538,95 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
   }
   if (!is.null(tol))
     tol <- check_number(tol, "tol", 0, call = call)
+  reflect <- check_flag(reflect, "reflect", call)
   R <- nac_ranks(x)
   tau <- nac_tau(R)
   S <- nac_concordances(R)
-  nac_warn_negative(tau, S, call)
+  ## the sets of variables to reflect: the model's own, or where the data
+  ## have clearly negative taus the set that makes the tau matrix most
+  ## positive and its complement (the survival copula of the other)
+  neg <- nac_negative_pairs(tau, S)
+  sets <- list(integer(0))
+  if (!is.null(model)) {
+    sets <- list(if (length(model$reflect)) model$reflect else integer(0))
+  } else if (reflect && length(neg$pairs)) {
+    s <- nac_reflect_signs(tau)
+    if (any(s < 0))
+      sets <- list(which(s < 0), which(s > 0))
+  }
+  fits <- lapply(sets, function(r)
+    nac_fit_reflected(R, tau, S, r, family, tol, method, model, call,
+                      criterion = length(sets) > 1L))
+  best <- 1L
+  reflect_choice <- NULL
+  if (length(sets) > 1L) {
+    crit <- vapply(fits, `[[`, 0, "criterion")
+    best <- if (method == "ml") which.max(crit) else which.min(crit)
+    reflect_choice <- data.frame(
+      reflected = vapply(sets, function(r) paste(r, collapse = ", "), ""),
+      criterion = crit, stringsAsFactors = FALSE)
+    names(reflect_choice)[2L] <- if (method == "ml") "logLik" else "statistic"
+  }
+  fit <- fits[[best]]
+  r <- sets[[best]]
+  fit$criterion <- NULL
+  fit$tau <- tau
+  fit$call <- call
+  fit$reflect <- r
+  fit$reflect_choice <- reflect_choice
+  ## the pairs that stay clearly negative with the variables reflected
+  sg <- ifelse(seq_len(ncol(R)) %in% r, -1, 1)
+  left <- nac_negative_pairs(tau * outer(sg, sg), nac_reflect_counts(S, sg))
+  fit$negative <- left$pairs
+  if (length(left$pairs))
+    nac_warn_negative(left, colnames(tau), reflected = length(r) > 0L,
+                      reflect = reflect, call = call)
+  fit
+}
+
+## One fit of fitNAC() with the variables 'r' reflected: the fit of the
+## data with those columns' ranks reversed (which turns their taus with
+## the others around), returned with its model reflected back, and the
+## criterion by which fitNAC() chooses between the two sets: the
+## log-likelihood, the same as that of the reflected model at the data, for
+## maximum likelihood, and the Cramer-von Mises statistic of the model at
+## the reflected data for the tau fit (computed only where 'criterion').
+nac_fit_reflected <- function(R, tau, S, r, family, tol, method, model, call,
+                              criterion = TRUE) {
+  n <- nrow(R)
+  sg <- ifelse(seq_len(ncol(R)) %in% r, -1, 1)
+  if (length(r)) {
+    R[, r] <- n + 1 - R[, r]
+    tau <- tau * outer(sg, sg)
+    S <- nac_reflect_counts(S, sg)
+    if (!is.null(model))
+      model$reflect <- NULL
+  }
+  fit <- nac_fit_signed(R, tau, S, family, tol, method, model, call)
+  if (criterion)
+    fit$criterion <- if (method == "ml") fit$loglik
+                     else if (!is.null(fit$statistics)) min(fit$statistics)
+                     else nac_cvm(R, fit$model)
+  if (length(r))
+    fit$model$reflect <- sort(as.integer(r))
+  fit
+}
+
+## The concordance counts of the pairs with the signs sg of the variables
+## (a reflected variable turns every concordance of its pairs with the
+## unreflected ones into a discordance).
+nac_reflect_counts <- function(S, sg) {
+  d <- length(sg)
+  P <- outer(sg, sg)
+  sweep(S, 2L, P[upper.tri(P)], `*`)
+}
+
+## The fit of rank matrix R (its taus, concordance counts S) without
+## reflection, as fitNAC() describes it.
+nac_fit_signed <- function(R, tau, S, family, tol, method, model, call) {
   fits <- if (is.null(model)) lapply(family, function(f) nac_fit_tau(tau, f, tol, S))
           else list(nac_fit_tree_tau(tau, model))
-  n <- nrow(x)
+  n <- nrow(R)
   u <- R / (n + 1)
   statistics <- choice <- optim <- NULL
   best <- 1L
@@ -619,13 +701,13 @@ nac_negative_level <- 0.01
 ## How many of the negative pairs a warning names.
 nac_negative_shown <- 3L
 
-## Warns, attributed to 'call', when the tau matrix has clearly negative
-## entries, which a nested Archimedean copula cannot take: it names the
-## most negative pairs, and how many more there are.
-nac_warn_negative <- function(tau, S, call) {
-  if (!any(tau < 0))
-    return(invisible(NULL))
-  d <- nrow(tau)
+## The pairs of variables whose tau is clearly negative (below -z
+## standard errors of tau, z as above), the most negative first: a matrix
+## of their indices (i < j), their taus and z.
+nac_negative_pairs <- function(tau, S) {
+  none <- list(pairs = matrix(0L, 0L, 2L), tau = numeric(0), z = NA_real_)
+  if (!any(tau < 0, na.rm = TRUE))
+    return(none)
   n <- nrow(S)
   ut <- which(upper.tri(tau), arr.ind = TRUE)
   ut <- ut[order(ut[, 2L], ut[, 1L]), , drop = FALSE]   # the columns of S
@@ -635,23 +717,38 @@ nac_warn_negative <- function(tau, S, call) {
   z <- qnorm(nac_negative_level / nrow(ut), lower.tail = FALSE)
   neg <- which(t < -z * se)
   if (!length(neg))
-    return(invisible(NULL))
+    return(none)
   neg <- neg[order(t[neg])]
-  nm <- colnames(tau)
+  list(pairs = unname(ut[neg, , drop = FALSE]), tau = t[neg], z = z)
+}
+
+## Warns, attributed to 'call', of the clearly negative taus 'neg'
+## (nac_negative_pairs()) that a fit could not come near: it names the most
+## negative pairs, and how many more there are.  'reflected': the fit
+## reflected variables and these remained; 'reflect': fitNAC() was asked
+## to reflect.
+nac_warn_negative <- function(neg, names, reflected, reflect, call) {
+  k <- nrow(neg$pairs)
+  nm <- names
   if (is.null(nm))
-    nm <- as.character(seq_len(d))
-  shown <- neg[seq_len(min(length(neg), nac_negative_shown))]
-  text <- sprintf("%s with %s (%s)", nm[ut[shown, 1L]], nm[ut[shown, 2L]],
-                  format(round(t[shown], 2), nsmall = 2))
-  more <- length(neg) - length(shown)
+    nm <- as.character(seq_len(max(neg$pairs)))
+  shown <- seq_len(min(k, nac_negative_shown))
+  text <- sprintf("%s with %s (%s)", nm[neg$pairs[shown, 1L]],
+                  nm[neg$pairs[shown, 2L]],
+                  format(round(neg$tau[shown], 2), nsmall = 2))
+  more <- k - length(shown)
   warning(simpleWarning(paste0(
-    sprintf("Kendall's tau is clearly negative (below -%s standard errors) for %d %s: ",
-            format(round(z, 1), nsmall = 1), length(neg),
-            if (length(neg) == 1L) "pair" else "pairs"),
+    sprintf("Kendall's tau is clearly negative (below -%s standard errors) for %d %s",
+            format(round(neg$z, 1), nsmall = 1), k,
+            if (k == 1L) "pair" else "pairs"),
+    if (reflected) " after the reflection of variables" else "", ": ",
     if (more) paste0(paste(text, collapse = ", "), " and ", more, " more")
     else nac_and(text),
     ". A nested Archimedean copula has no negative dependence, so the fit ",
-    "cannot come near these taus."), call))
+    "cannot come near these taus.",
+    if (!reflect) paste(" With reflect = TRUE fitNAC() reflects variables",
+                        "(nacReflect()) to make them positive.") else ""),
+    call))
 }
 
 ## For each family of a fit of several: the statistic, how many nodes had
@@ -776,8 +873,31 @@ print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
   if (!is.null(nm))
     cat("Variables:", paste(seq_along(nm), nm, sep = " = ", collapse = ", "),
         "\n")
+  nac_print_reflect(x, digits)
   nac_print_clamps(x$nodes)
   invisible(x)
+}
+
+## The variables a fit reflected, why, and the taus that stayed clearly
+## negative.
+nac_print_reflect <- function(x, digits) {
+  ch <- x$reflect_choice
+  if (length(x$reflect) && !is.null(ch)) {
+    other <- ch[ch$reflected != paste(x$reflect, collapse = ", "), ]
+    cat(sprintf("Reflected to make the data's taus positive: %s; by %s %s against %s with %s reflected\n",
+                paste(x$reflect, collapse = ", "),
+                if (names(ch)[2L] == "logLik") "log-likelihood" else "statistic",
+                format(ch[[2L]][ch$reflected == paste(x$reflect, collapse = ", ")],
+                       digits = digits),
+                format(other[[2L]], digits = digits), other$reflected))
+  }
+  neg <- x$negative
+  if (!is.null(neg) && nrow(neg)) {
+    nm <- colnames(x$tau)
+    if (is.null(nm)) nm <- as.character(seq_len(nrow(x$tau)))
+    cat(sprintf("Taus still clearly negative: %s\n",
+                paste(nm[neg[, 1L]], "with", nm[neg[, 2L]], collapse = ", ")))
+  }
 }
 
 ## How a fit was made, as print() and summary() show it: by maximum
@@ -848,7 +968,9 @@ summary.nacFit <- function(object, ...) {
                  nodes = object$nodes, statistics = object$statistics,
                  choice = object$choice, method = object$method,
                  tree = object$tree, loglik = object$loglik, df = object$df,
-                 se = se),
+                 se = se, reflect = object$reflect,
+                 reflect_choice = object$reflect_choice,
+                 negative = object$negative, tau = object$tau),
             class = "summary.nacFit")
 }
 
@@ -887,6 +1009,10 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
       "std. error: from the observed information, the margins taken as known\n"
       else "std. error: the jackknife's of the average taus, by the delta method\n")
   nac_print_table(tab, wrap = "variables")
+  if (length(x$reflect) && is.null(x$reflect_choice))
+    cat(sprintf("Reflected (1 - U), as the model gives: %s\n",
+                nac_var_text(x$reflect, x$names)))
+  nac_print_reflect(x, digits)
   nac_print_clamps(nd)
   invisible(x)
 }

@@ -13,7 +13,8 @@
   and the one whose fit is closest to the data kept.
 }
 \usage{
-fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
+fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
+       reflect = TRUE)
 
 \method{print}{nacFit}(x, digits = getOption("digits") - 3L, ...)
 
@@ -47,12 +48,39 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
     \eqn{d}{d}, the columns of \code{x}, whose tree and family are
     fitted; its parameters are the starting values of \code{method =
     "ml"}.  Every node must have two or more variables or children (with
-    one, its parameter would not change the copula).}
+    one, its parameter would not change the copula).  Its reflected
+    variables (\code{\link{nacReflect}}) are kept.}
+  \item{reflect}{\code{TRUE} (the default) to reflect variables where
+    the data have clearly negative taus (see \sQuote{Negative
+    dependence}); \code{FALSE} to fit the variables as they are.}
   \item{object}{an object of class \code{"nacFit"}.}
   \item{digits}{the number of significant digits to show.}
   \item{\dots}{not used.}
 }
 \details{
+  \subsection{Negative dependence}{
+    A nested Archimedean copula has no negative dependence, but the same
+    model with some variables reflected (\eqn{U_j \to 1 - U_j}{U_j -> 1 - U_j},
+    \code{\link{nacReflect}}) has it between the reflected variables and
+    the others.  When the data's tau matrix has clearly negative entries
+    (below \eqn{-z}{-z} standard errors of tau, \eqn{z}{z} the 1 per cent
+    Bonferroni point over the pairs), \code{fitNAC()} chooses the signs
+    \eqn{s_j = \pm 1}{s_j = +-1} that maximise
+    \eqn{\sum_{i<j} s_i s_j \tau_{ij}}{sum_{i<j} s_i s_j tau_ij}, a
+    max-cut problem, by a local search from all signs positive and from
+    the signs of the leading eigenvector of the tau matrix.  The variables
+    of either sign, reflected, turn the same taus positive, but the two
+    sets give different models (each is the survival copula of the
+    other), so both are fitted on the data with those variables
+    reflected, and the better is kept: by the Cramér--von Mises
+    statistic of the model at the reflected data for \code{method =
+    "tau"}, by the log-likelihood (which is that of the reflected model
+    at the data) for \code{method = "ml"}.  The model returned has the
+    chosen variables reflected; \code{print()} and \code{summary()} say
+    which, and name the taus that stay clearly negative, which a warning
+    also names.  Without reflection (\code{reflect = FALSE}) the warning
+    names the negative taus, which the fit cannot come near.
+  }
   \subsection{The tree}{
     In a nested Archimedean copula, Kendall's tau of two variables is
     that of the family at the parameter of the lowest node above both,
@@ -224,11 +252,21 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
     variables 1 to \eqn{d} are the columns of \code{x} in order;}
   \item{family}{the family of \code{model};}
   \item{tau}{the matrix of Kendall's tau of \code{x}
-    (\code{\link{corKendall}});}
+    (\code{\link{corKendall}}), its signs as in the data;}
+  \item{reflect}{the variables reflected (an integer vector, empty for
+    none), as in \code{model$reflect};}
+  \item{reflect_choice}{where a set of variables to reflect was chosen,
+    a data frame of the set and its complement (\code{reflected}) with
+    the criterion of each (\code{statistic} or \code{logLik});
+    otherwise \code{NULL};}
+  \item{negative}{a two-column matrix of the pairs of variables whose tau
+    stays clearly negative with the variables reflected (no rows for
+    none);}
   \item{tol}{the tolerance given, or \code{NULL} for the merge by
     standard errors;}
   \item{n}{the number of observations;}
-  \item{nodes}{a data frame with one row per node of \code{model}, in
+  \item{nodes}{a data frame with one row per node of \code{model} (its
+    taus those of the variables with the reflected ones reflected), in
     the order in which \code{print()} shows them (a node, then its
     children's subtrees): \code{parent} (the row of the node's parent,
     0 for the root), \code{depth} (0 for the root), \code{vars} (a list
@@ -317,6 +355,12 @@ AIC(fit, ml)
 ## maximum likelihood for a tree you give
 fitNAC(U, model = nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:5)),
        method = "ml")
+
+## negative dependence: Examination and Education against Fertility and
+## Agriculture in the swiss data; variables are reflected to fit it
+sw <- fitNAC(swiss, "Gumbel")
+sw
+round(tauMatrix(sw) - sw$tau, 2)
 }
 \keyword{multivariate}
 \keyword{models}

@@ -160,14 +160,15 @@ test_that("fitNAC() clamps tau into the family's range and says so", {
     list(x = neg, family = "Frank", theta = tau2theta("Frank", 1e-4)),
     list(x = strong, family = "AMH", theta = tau2theta("AMH", 1 / 3 - 1e-4)))
   for (cs in cases) {
-    # the negative taus also bring a warning, tested below
-    fit <- suppressWarnings(fitNAC(cs$x, cs$family))
+    # without reflection, which would make the taus positive; the
+    # negative taus also bring a warning, tested below
+    fit <- suppressWarnings(fitNAC(cs$x, cs$family, reflect = FALSE))
     expect_identical(fit$nodes$range_clamped[1], TRUE)
     expect_identical(fit$model$theta, cs$theta, label = cs$family)
     expect_output(print(fit), "clamped to it at node 1")
   }
   expect_false(any(fitNAC(strong, "Gumbel")$nodes$range_clamped))
-  expect_gt(suppressWarnings(fitNAC(neg, "Clayton"))$model$theta, 0)
+  expect_gt(suppressWarnings(fitNAC(neg, "Clayton", reflect = FALSE))$model$theta, 0)
 })
 
 test_that("the notes on clamps name one node, two nodes and more as in English", {
@@ -384,17 +385,20 @@ test_that("fitNAC() warns of clearly negative taus, naming a few pairs", {
   tau <- corKendall(x)
   neg <- sort(c(ab = tau["a", "b"], ad = tau["a", "d"], cd = tau["c", "d"],
                 ae = tau["a", "e"]))
-  w <- tryCatch(fitNAC(x, "Gumbel"), warning = identity)
-  expect_identical(conditionCall(w), quote(fitNAC(x, "Gumbel")))
+  # (without reflection: reflected, these taus would all turn positive)
+  w <- tryCatch(fitNAC(x, "Gumbel", reflect = FALSE), warning = identity)
+  expect_identical(conditionCall(w), quote(fitNAC(x, "Gumbel", reflect = FALSE)))
   pair <- function(k) sprintf("%s with %s (%.2f)", substr(names(neg)[k], 1, 1),
                               substr(names(neg)[k], 2, 2), neg[k])
   expect_identical(conditionMessage(w), paste0(
     "Kendall's tau is clearly negative (below -3.2 standard errors) for 4 pairs: ",
     pair(1), ", ", pair(2), ", ", pair(3), " and 1 more. ",
     "A nested Archimedean copula has no negative dependence, so the fit ",
-    "cannot come near these taus."))
+    "cannot come near these taus. With reflect = TRUE fitNAC() reflects ",
+    "variables (nacReflect()) to make them positive."))
+  expect_silent(fitNAC(x, "Gumbel"))
   # two pairs, without names
-  w <- tryCatch(fitNAC(unname(x[, 1:3]), "Gumbel"), warning = conditionMessage)
+  w <- tryCatch(fitNAC(unname(x[, 1:3]), "Gumbel", reflect = FALSE), warning = conditionMessage)
   expect_match(w, "-2.7 standard errors) for 1 pair: 1 with 2 (-0.", fixed = TRUE)
   # independent and positively dependent data: no warning
   expect_silent(fitNAC(z, "Gumbel"))

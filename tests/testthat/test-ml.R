@@ -145,7 +145,8 @@ test_that("a fit on Kendall's tau has its log-likelihood and jackknife standard 
   # clamped nodes have none
   set.seed(9)
   z <- matrix(rnorm(600), 200)
-  neg <- suppressWarnings(fitNAC(cbind(z[, 1], -z[, 1] + z[, 2], -z[, 1] + z[, 3]), "Gumbel"))
+  neg <- suppressWarnings(fitNAC(cbind(z[, 1], -z[, 1] + z[, 2], -z[, 1] + z[, 3]), "Gumbel",
+                                 reflect = FALSE))
   expect_true(is.na(vcov(neg)[1, 1]))
 })
 
@@ -240,7 +241,7 @@ test_that("tauMatrix() and tailMatrix() give each pair the value of its lowest c
   diag(want) <- 1
   expect_identical(tau, want)
   tl <- tailMatrix(m)
-  expect_identical(names(tl), c("lower", "upper"))
+  expect_identical(names(tl), c("lower", "upper", "lower_upper"))
   up <- matrix(tailDependence("Gumbel", theta[pmax(node, 1)])$upper, 6)
   diag(up) <- 1
   expect_identical(tl$upper, up)

@@ -190,3 +190,60 @@ test_that("the tree plot labels reflected variables", {
   })
   expect_identical(labs, c("1", "2", "1 - 3"))
 })
+
+test_that("fitNAC() finds the variables to reflect, or their complement, and the tree", {
+  th <- tau2theta("Gumbel", c(0.3, 0.6, 0.75))
+  m <- nacModel("Gumbel", th[1], 1, list(nacModel("Gumbel", th[2], 2:3),
+                                         nacModel("Gumbel", th[3], 4:6)))
+  r <- nacReflect(m, c(2, 5))
+  set.seed(12)
+  U <- rnac(2000, r)
+  for (method in c("tau", "ml")) {
+    fit <- fitNAC(U, "Gumbel", method = method)
+    expect_true(identical(fit$reflect, c(2L, 5L)) ||
+                  identical(fit$reflect, c(1L, 3L, 4L, 6L)), label = method)
+    expect_identical(fit$model$reflect, fit$reflect)
+    expect_lt(max(abs(tauMatrix(fit) - fit$tau)), 0.05, label = method)
+    expect_identical(nrow(fit$negative), 0L)
+    expect_identical(nrow(fit$reflect_choice), 2L)
+  }
+  # the fit's model samples like the data
+  set.seed(3)
+  V <- rnac(2000, fit)
+  expect_lt(max(abs(corKendall(V) - fit$tau)), 0.06)
+  # without negative taus nothing is reflected
+  set.seed(12)
+  fit0 <- fitNAC(rnac(500, m), "Gumbel")
+  expect_identical(fit0$reflect, integer(0))
+  expect_null(fit0$reflect_choice)
+})
+
+test_that("the swiss data are fitted with their negative pairs, and without reflection a warning says how", {
+  fit <- fitNAC(swiss, "Gumbel")
+  expect_true(length(fit$reflect) > 0)
+  expect_identical(nrow(fit$negative), 0L)
+  out <- capture.output(print(fit))
+  expect_true(any(grepl("^Reflected to make the data's taus positive: ", out)))
+  expect_true(any(grepl("^Reflected \\(1 - U\\): variables ", out)))
+  # the model's taus against the data's: far nearer than without reflection
+  plain <- suppressWarnings(fitNAC(swiss, "Gumbel", reflect = FALSE))
+  expect_lt(max(abs(tauMatrix(fit) - fit$tau)), 0.4)
+  expect_gt(max(abs(tauMatrix(plain) - plain$tau)), 0.45)
+  w <- tryCatch(fitNAC(swiss, "Gumbel", reflect = FALSE), warning = conditionMessage)
+  expect_match(w, "With reflect = TRUE fitNAC() reflects variables (nacReflect()) to make them positive.",
+               fixed = TRUE)
+  expect_error(fitNAC(swiss, "Gumbel", reflect = NA),
+               "'reflect' must be TRUE or FALSE", fixed = TRUE)
+})
+
+test_that("a model given with reflected variables is fitted with them", {
+  m <- nacReflect(nacModel("Clayton", 1, 1, nacModel("Clayton", 3, 2:3)), 1)
+  set.seed(5)
+  U <- rnac(800, m)
+  fit <- fitNAC(U, model = m, method = "ml")
+  expect_identical(fit$model$reflect, 1L)
+  expect_true(all(abs(coef(fit) - c(1, 3)) < 4 * sqrt(diag(vcov(fit)))))
+  # the log-likelihood is the density of the reflected model at the data
+  expect_equal(as.numeric(logLik(fit)),
+               sum(dnac(pobs(U), fit$model, log = TRUE)), tolerance = 1e-10)
+})
