@@ -65,9 +65,9 @@ pnac_logT <- function(model, u) {
 
 ## The points u of pnac() and dnac() checked against the model: a
 ## numeric vector of length d (one point), or a matrix or data frame with d
-## columns, values in [0, 1] or NA.  Returns list(u = the n x d double
-## matrix, model).
-nac_points <- function(u, model, call) {
+## columns, values in [0, 1] (in (0, 1) with 'open') or NA.  Returns
+## list(u = the n x d double matrix, model).
+nac_points <- function(u, model, call, open = FALSE) {
   model <- check_model(model, call = call)
   check_given(u, "u", call)
   d <- nac_dim(model)
@@ -91,7 +91,10 @@ nac_points <- function(u, model, call) {
                function(k) sprintf("have at most %s rows for a model of dimension %d", k, d),
                "the evaluation", call)
   storage.mode(u) <- "double"
-  if (any(u < 0 | u > 1, na.rm = TRUE))
+  if (open) {
+    if (any(u <= 0 | u >= 1, na.rm = TRUE))
+      check_fail("'u' must have values in (0, 1)", call)
+  } else if (any(u < 0 | u > 1, na.rm = TRUE))
     check_fail("'u' must have values in [0, 1]", call)
   list(u = u, model = model)
 }
