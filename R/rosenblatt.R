@@ -552,3 +552,68 @@ rosenblatt <- function(u, model, inverse = FALSE) {
                else ros_forward(x[ok, , drop = FALSE], plan)
   if (vec) out[1L, ] else out
 }
+
+## ---------------------------------------------------------------------
+## Conditional sampling: rnac(n, model, given = ...).
+
+## The given values of rnac() for a model of dimension d and n
+## observations, checked: a named vector (names the numbers of the given
+## variables), a vector of length d (NA for the variables to draw), or a
+## matrix of n rows of either kind (names as column names; NA in the same
+## columns of every row).  Returns list(vars = the given variables,
+## increasing, values = their values, one row or n rows, a column each).
+nac_given <- function(given, n, d, call) {
+  if (is.data.frame(given))
+    given <- as.matrix(given)
+  if (!(is.numeric(given) || (is.logical(given) && all(is.na(given)))) ||
+      (!is.null(dim(given)) && length(dim(given)) != 2L))
+    check_fail("'given' must be a numeric vector or matrix", call)
+  mat <- is.matrix(given)
+  if (mat && nrow(given) != n)
+    check_fail(sprintf("'given' must have %d rows, one for each observation, or be a vector",
+                       n), call)
+  nm <- if (mat) colnames(given) else names(given)
+  G <- if (mat) given else matrix(given, 1L)
+  storage.mode(G) <- "double"
+  if (!is.null(nm)) {
+    v <- suppressWarnings(as.numeric(nm))
+    if (!all(grepl("^[0-9]+$", nm)) || any(v < 1 | v > d) || anyDuplicated(v))
+      check_fail(sprintf("'given' must have names that are distinct variable numbers from 1 to %d",
+                         d), call)
+    if (anyNA(G))
+      check_fail("'given' must have no NA where it names its variables", call)
+    vars <- as.integer(v)
+  } else {
+    if (ncol(G) != d)
+      check_fail(sprintf("'given' must have %s %d, the model's dimension, with NA for the variables to draw, or variable numbers as names",
+                         if (mat) "columns" else "length", d), call)
+    free <- is.na(G[1L, ])
+    if (any(is.na(G) != rep(free, each = nrow(G))))
+      check_fail("'given' must have its NA in the same columns in every row",
+                 call)
+    vars <- which(!free)
+    G <- G[, vars, drop = FALSE]
+  }
+  if (any(G <= 0 | G >= 1))
+    check_fail("'given' must have values in (0, 1)", call)
+  o <- order(vars)
+  list(vars = vars[o], values = G[, o, drop = FALSE])
+}
+
+## n observations of the model given the checked values gv: the given
+## variables are taken first (increasing), then the others (increasing),
+## the model's variables so renumbered for the transform; n x f uniforms
+## from runif() (f free variables, column after column) go through the
+## inverse transform after the given values.
+rnac_given <- function(n, model, gv) {
+  d <- nac_dim(model)
+  g <- length(gv$vars)
+  free <- setdiff(seq_len(d), gv$vars)
+  ord <- c(gv$vars, free)
+  W <- matrix(runif(as.double(n) * length(free)), n)
+  u <- cbind(gv$values[rep_len(seq_len(nrow(gv$values)), n), , drop = FALSE],
+             W, deparse.level = 0L)
+  x <- matrix(0, n, d)
+  x[, ord] <- ros_inverse(u, ros_plan(model, ord), g)
+  x
+}
