@@ -585,8 +585,9 @@ nac_given <- function(given, n, d, call) {
     vars <- as.integer(v)
   } else {
     if (ncol(G) != d)
-      check_fail(sprintf("'given' must have %s %d, the model's dimension, with NA for the variables to draw, or variable numbers as names",
-                         if (mat) "columns" else "length", d), call)
+      check_fail(sprintf(if (mat) "'given' must have %d columns, the model's dimension, with NA for the variables to draw, or variable numbers as column names"
+                         else "'given' must be of length %d, the model's dimension, with NA for the variables to draw, or have variable numbers as names",
+                         d), call)
     free <- is.na(G[1L, ])
     if (any(is.na(G) != rep(free, each = nrow(G))))
       check_fail("'given' must have its NA in the same columns in every row",
