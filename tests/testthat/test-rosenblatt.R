@@ -108,17 +108,22 @@ test_that("values stay inside (0, 1) near the ends and at strong dependence", {
                   nacModel(f, th[5], 13:16, nacModel(f, th[6], 17:20))))
   set.seed(8)
   ends <- matrix(sample(c(1e-6, 2e-7, 1 - 1e-6, 1 - 3e-7, 0.5), 200, TRUE), 10)
+  lows <- matrix(sample(c(1e-6, 2e-7, 1e-3, 0.5, 0.9), 200, TRUE), 10)
   for (f in families) {
     m <- tree20(f, tau2theta(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85))))
     E <- rosenblatt(ends, m)
     expect_true(all(!is.na(E) & E > 0 & E < 1), label = f)
     # the inverse at uniforms near the ends, and back
-    W <- ends[1:4, ]
-    X <- rosenblatt(W, m, inverse = TRUE)
+    X <- rosenblatt(ends, m, inverse = TRUE)
     expect_true(all(!is.na(X) & X > 0 & X < 1), label = f)
-    # back, in the rows whose values do not round to the largest double
-    # below 1 (the inverse conditions on the exact values)
-    ok <- rowSums(X > 1 - 1e-13) == 0
+    W <- lows
+    X <- rosenblatt(W, m, inverse = TRUE)
+    # back, in the rows without values within 1e-6 of 1 or below 1e-300:
+    # the inverse conditions on its exact solutions, and a double near 1
+    # keeps 1 - x to a relative 1e-16 / (1 - x) only (which moves the
+    # conditional laws of the next variables at strong dependence by more
+    # than 1e-9), and one below the double range is kept at 2^-1074
+    ok <- rowSums(X > 1 - 1e-6 | X < 1e-300) == 0
     expect_gte(sum(ok), 2, label = f)
     expect_lte(max(abs(rosenblatt(X[ok, ], m) - W[ok, ])), 1e-9, label = f)
   }
