@@ -403,10 +403,11 @@ ros_path <- function(st, fx, s, rows, plus = FALSE, moment = TRUE) {
 ## The transform and its inverse on checked points.
 
 ## The Rosenblatt transform of the n x d matrix u (values in (0, 1), no
-## NA; its columns in the order of the plan).
+## NA; its columns in the order of the plan), as a plain matrix.
 ros_forward <- function(u, plan) {
   n <- nrow(u)
   d <- plan$d
+  u <- matrix(as.double(u), n, d)
   E <- u
   if (!n || d < 2L)
     return(E)
@@ -439,10 +440,11 @@ ros_forward <- function(u, plan) {
 
 ## The inverse transform of the n x d matrix u (values in (0, 1), no NA;
 ## columns in the order of the plan), the first g columns (at least 1)
-## taken as given values, the others solved for in turn.
+## taken as given values, the others solved for in turn; a plain matrix.
 ros_inverse <- function(u, plan, g = 1L) {
   n <- nrow(u)
   d <- plan$d
+  u <- matrix(as.double(u), n, d)
   x <- u
   g <- max(g, 1L)
   if (!n || g >= d)
@@ -541,8 +543,8 @@ rosenblatt <- function(u, model, inverse = FALSE) {
   inverse <- check_flag(inverse, "inverse", call)
   vec <- is.null(dim(u))
   pts <- nac_points(u, model, call, open = TRUE)
-  x <- pts$u
-  d <- ncol(x)
+  d <- ncol(pts$u)
+  x <- matrix(pts$u, ncol = d, dimnames = list(NULL, colnames(pts$u)))
   plan <- ros_plan(model, seq_len(d))
   na <- rowSums(is.na(x)) > 0
   out <- x
