@@ -544,7 +544,8 @@ rosenblatt <- function(u, model, inverse = FALSE) {
   vec <- is.null(dim(u))
   pts <- nac_points(u, model, call, open = TRUE)
   d <- ncol(pts$u)
-  x <- matrix(pts$u, ncol = d, dimnames = list(NULL, colnames(pts$u)))
+  x <- matrix(pts$u, ncol = d)
+  colnames(x) <- colnames(pts$u)
   plan <- ros_plan(model, seq_len(d))
   na <- rowSums(is.na(x)) > 0
   out <- x
