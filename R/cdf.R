@@ -39,11 +39,26 @@ lse_rows <- function(X, xs, n) {
   out
 }
 
-## log T of the root at the rows of the n x d matrix u.  The nodes are
-## taken in reverse preorder, so that every child's log T is known before
-## its parent's; at each node the terms are its own variables in order,
-## then its children in order.
-pnac_logT <- function(model, u) {
+## log psi^{-1} of a node's variables 'vars' at the rows of u, as an
+## n x length(vars) matrix: at u_j, or at 1 - u_j for the variables where
+## 'comp' (a logical vector over all variables, or NULL for none) is TRUE,
+## from u_j itself so that it keeps its accuracy where 1 - u_j rounds.
+nac_psiInv_cols <- function(fam, u, vars, theta, comp = NULL) {
+  n <- nrow(u)
+  cv <- if (is.null(comp)) logical(length(vars)) else comp[vars]
+  if (!any(cv))
+    return(matrix(fam$psiInv_log(u[, vars, drop = FALSE], theta), n))
+  X <- matrix(0, n, length(vars))
+  X[, !cv] <- fam$psiInv_log(u[, vars[!cv], drop = FALSE], theta)
+  X[, cv] <- fam$psiInv1m_log(u[, vars[cv], drop = FALSE], theta)
+  X
+}
+
+## log T of the root at the rows of the n x d matrix u (at 1 - u_j where
+## 'comp' is TRUE).  The nodes are taken in reverse preorder, so that every
+## child's log T is known before its parent's; at each node the terms are
+## its own variables in order, then its children in order.
+pnac_logT <- function(model, u, comp = NULL) {
   n <- nrow(u)
   nodes <- nac_nodes(model)
   parent <- vapply(nodes, `[[`, 0L, "parent")
@@ -51,7 +66,7 @@ pnac_logT <- function(model, u) {
   for (i in rev(seq_along(nodes))) {
     node <- nodes[[i]]$node
     fam <- nac_family_get(node$family)
-    X <- matrix(fam$psiInv_log(u[, node$vars, drop = FALSE], node$theta), n)
+    X <- nac_psiInv_cols(fam, u, node$vars, node$theta, comp)
     terms <- list()
     for (k in which(parent == i)) {
       terms[[length(terms) + 1L]] <-
@@ -101,16 +116,94 @@ nac_points <- function(u, model, call, open = FALSE) {
 
 ## With 'log.p' the logarithm of psi(T) is taken from log T directly
 ## (the family's psi_log_lt), so that it stays finite where C underflows.
-pnac <- function(u, model, log.p = FALSE) {
+## A probability with upper events (lower.tail = FALSE, or reflected
+## variables) is a sum of values of C by inclusion and exclusion
+## (pnac_events()).
+pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE) {
   call <- sys.call()
   pts <- nac_points(u, model, call)
+  lower.tail <- check_flag(lower.tail, "lower.tail", call)
   log.p <- check_flag(log.p, "log.p", call)
   u <- pts$u
   model <- pts$model
-  lt <- pnac_logT(model, u)
-  out <- if (log.p)
-    pmin(nac_family_get(model$family)$psi_log_lt(lt, model$theta), 0)
-  else nac_family_get(model$family)$psi_lt(lt, model$theta)
+  refl <- nac_reflected(model, ncol(u))
+  ## the variables whose event is U_j > x_j: unreflected ones for the
+  ## upper tail, reflected ones for the lower tail (1 - U_j <= u_j)
+  upper <- if (lower.tail) refl else !refl
+  if (any(upper)) {
+    if (sum(upper) > nac_events_max)
+      check_fail(sprintf(paste("'lower.tail' must be %s for this model: with %d",
+                               "variables whose event is an upper one (U_j > x_j)",
+                               "the probability would be a sum of 2^%d values",
+                               "of the distribution function; at most %d are",
+                               "taken"), if (lower.tail) "FALSE" else "TRUE",
+                         sum(upper), sum(upper), nac_events_max), call)
+    out <- pnac_events(u, model, upper, refl)
+    if (log.p) out <- log(out)
+  } else {
+    lt <- pnac_logT(model, u, if (any(refl)) refl)
+    out <- if (log.p)
+      pmin(nac_family_get(model$family)$psi_log_lt(lt, model$theta), 0)
+    else nac_family_get(model$family)$psi_lt(lt, model$theta)
+  }
   out[apply(is.na(u), 1L, any)] <- NA_real_
+  out
+}
+
+## The most variables with an upper event that pnac() takes: 2^20 values
+## of C per point.
+nac_events_max <- 20L
+
+## P(U_j <= x_j for the variables with 'upper' FALSE, U_j > x_j for those
+## with 'upper' TRUE) at the rows of u, with x_j = u_j, or x_j = 1 - u_j
+## where 'comp' is TRUE.  By inclusion and exclusion over the set H of
+## upper events,
+##
+##   P = sum_{S in H} (-1)^|S| C(y^S) = -sum_{S in H} (-1)^|S| (1 - C(y^S)),
+##
+## y^S_j = x_j off H and on S, 1 on H \ S (the second form since the signs
+## sum to 0).  Both forms alternate; at each point the one whose terms sum
+## to less is taken, so that the rounding of the terms, about 1e-16 of
+## each, is relative to the smaller of C and 1 - C: the result has an
+## absolute error of about 2^|H| 1e-16 min(C, 1 - C), the terms' largest.
+## 1 - C comes from log T through the family's psi1m_lt, accurate where C
+## is near 1.  The rows of all subsets of a chunk go through pnac_logT()
+## at once.  Values are clamped into [0, 1].
+pnac_events <- function(u, model, upper, comp) {
+  n <- nrow(u)
+  d <- ncol(u)
+  H <- which(upper)
+  k <- length(H)
+  nS <- 2^k
+  fam <- nac_family_get(model$family)
+  pos_C <- neg_C <- pos_D <- neg_D <- numeric(n)
+  ok <- rowSums(is.na(u)) == 0
+  u[!ok, ] <- 0.5
+  ## subsets S in chunks of at most about 2^22 values of y
+  per <- max(1, floor(2^22 / max(1, n * d)))
+  for (s0 in seq(0, nS - 1, by = per)) {
+    s <- s0:min(nS - 1, s0 + per - 1)
+    ## bit b of s: the b-th upper variable is in S
+    inS <- vapply(seq_len(k), function(b) (s %/% 2^(b - 1)) %% 2 == 1,
+                  logical(length(s)))
+    inS <- matrix(inS, length(s), k)
+    Y <- u[rep(seq_len(n), length(s)), , drop = FALSE]
+    drop1 <- inS[rep(seq_along(s), each = n), , drop = FALSE]
+    for (b in seq_len(k)) {
+      out <- !drop1[, b]
+      Y[out, H[b]] <- if (comp[H[b]]) 0 else 1       # the event's y = 1
+    }
+    lt <- pnac_logT(model, Y, if (any(comp)) comp)
+    C <- matrix(fam$psi_lt(lt, model$theta), n)
+    D <- matrix(fam$psi1m_lt(lt, model$theta), n)
+    odd <- rowSums(inS) %% 2 == 1
+    pos_C <- pos_C + rowSums(C[, !odd, drop = FALSE])
+    neg_C <- neg_C + rowSums(C[, odd, drop = FALSE])
+    pos_D <- pos_D + rowSums(D[, odd, drop = FALSE])
+    neg_D <- neg_D + rowSums(D[, !odd, drop = FALSE])
+  }
+  out <- ifelse(pos_C + neg_C <= pos_D + neg_D, pos_C - neg_C, pos_D - neg_D)
+  out <- pmin(pmax(out, 0), 1)
+  out[!ok] <- NA_real_
   out
 }

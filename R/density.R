@@ -220,45 +220,57 @@ dens_transform <- function(X, la, lw, tr) {
 
 ## ---------------------------------------------------------------------
 ## The plan of a tree for a set of differentiated variables: for every
-## node its own differentiated variables, the degree of its message, the
-## product tables and, for a child with a larger theta than its parent,
-## the inner law's pieces and Bell table.
+## node, in preorder, its own differentiated variables, the degree of its
+## message, its children (their indices in the plan), the product tables
+## and, for a child with a larger theta than its parent, the inner law's
+## pieces and Bell table.  The nodes are planned from the last in preorder
+## to the first, so that a node's children are planned before it, without
+## recursion.
 
-dens_plan <- function(node, diff, theta_p = NULL) {
-  dens <- nac_family_get(node$family)
-  kids <- lapply(node$children, dens_plan, diff = diff, theta_p = node$theta)
-  own <- node$vars[diff[node$vars]]
-  k <- length(own)
-  D <- k + sum(vapply(kids, `[[`, 0L, "D"))
-  p <- list(family = node$family, theta = node$theta, vars = node$vars,
-            own = own, k = k, D = D, children = kids, basis = dens$basis,
-            width = max(1, vapply(kids, `[[`, 0, "width")))
-  ## the products, in the order of the children with a message
-  deg <- k
-  tabs <- list()
-  for (ch in kids) {
-    if (ch$D == 0L) next
-    if (deg == 0L) {
-      deg <- ch$D
-      tabs[[length(tabs) + 1L]] <- list(NULL)
-    } else {
-      tab <- dens_product_table(deg, ch$D, dens$basis)
-      p$width <- max(p$width, length(tab$a))
-      tabs[[length(tabs) + 1L]] <- list(tab)
-      deg <- deg + ch$D
+dens_plan <- function(model, diff) {
+  nodes <- nac_nodes(model)
+  parent <- vapply(nodes, `[[`, 0L, "parent")
+  plan <- vector("list", length(nodes))
+  for (i in rev(seq_along(nodes))) {
+    node <- nodes[[i]]$node
+    dens <- nac_family_get(node$family)
+    kids <- which(parent == i)
+    own <- node$vars[diff[node$vars]]
+    k <- length(own)
+    kidD <- vapply(plan[kids], `[[`, 0L, "D")
+    D <- k + sum(kidD)
+    p <- list(family = node$family, theta = node$theta, vars = node$vars,
+              own = own, k = k, D = D, kids = kids, basis = dens$basis,
+              width = max(1, vapply(plan[kids], `[[`, 0, "width")))
+    ## the products, in the order of the children with a message
+    deg <- k
+    tabs <- list()
+    for (cD in kidD) {
+      if (cD == 0L) next
+      if (deg == 0L) {
+        deg <- cD
+        tabs[[length(tabs) + 1L]] <- list(NULL)
+      } else {
+        tab <- dens_product_table(deg, cD, dens$basis)
+        p$width <- max(p$width, length(tab$a))
+        tabs[[length(tabs) + 1L]] <- list(tab)
+        deg <- deg + cD
+      }
     }
+    p$tabs <- tabs
+    p$own_msg <- dens_own(k, dens$basis)
+    theta_p <- if (parent[i] > 0L) nodes[[parent[i]]]$node$theta
+    if (!is.null(theta_p) && D > 0L && node$theta > theta_p) {
+      inner <- dens$inner_bell(theta_p, node$theta, D)
+      p$aw <- inner$aw
+      p$tr <- dens_transform_table(dens_bell_log(inner$lc))
+    }
+    if (is.null(theta_p))
+      p$root <- dens_root(dens, node$theta, D)
+    p$width <- max(p$width, (D + 1L)^2)
+    plan[[i]] <- p
   }
-  p$tabs <- tabs
-  p$own_msg <- dens_own(k, dens$basis)
-  if (!is.null(theta_p) && D > 0L && node$theta > theta_p) {
-    inner <- dens$inner_bell(theta_p, node$theta, D)
-    p$aw <- inner$aw
-    p$tr <- dens_transform_table(dens_bell_log(inner$lc))
-  }
-  if (is.null(theta_p))
-    p$root <- dens_root(dens, node$theta, D)
-  p$width <- max(p$width, (D + 1L)^2)
-  p
+  plan
 }
 
 ## The moments of a root with parameter theta of the family object 'fam':
@@ -277,64 +289,87 @@ dens_root <- function(fam, theta, D) {
   }
 }
 
-## log T and the message of a planned node at the rows of u.
-dens_node <- function(p, u) {
+## log T and the message of the root at the rows of u (at 1 - u_j where
+## 'comp' is TRUE), the nodes taken from the last in preorder to the first.
+dens_eval <- function(plan, u, comp = NULL) {
   n <- nrow(u)
-  fam <- nac_family_get(p$family)
-  X <- matrix(fam$psiInv_log(u[, p$vars, drop = FALSE], p$theta), n)
-  terms <- list()
-  msg <- p$own_msg
-  t <- 0L
-  for (ch in p$children) {
-    r <- dens_node(ch, u)
-    terms[[length(terms) + 1L]] <- fam$inner_log(r$lt, p$theta, ch$theta)
-    if (ch$D == 0L) next
-    R <- if (is.null(ch$aw)) r$msg else {
-      aw <- ch$aw(r$lt)
-      dens_transform(r$msg, aw$la, aw$lw, ch$tr)
+  res <- vector("list", length(plan))
+  for (i in rev(seq_along(plan))) {
+    p <- plan[[i]]
+    fam <- nac_family_get(p$family)
+    X <- nac_psiInv_cols(fam, u, p$vars, p$theta, comp)
+    terms <- list()
+    msg <- p$own_msg
+    t <- 0L
+    for (k in p$kids) {
+      r <- res[[k]]
+      ch <- plan[[k]]
+      res[k] <- list(NULL)
+      terms[[length(terms) + 1L]] <- fam$inner_log(r$lt, p$theta, ch$theta)
+      if (ch$D == 0L) next
+      R <- if (is.null(ch$aw)) r$msg else {
+        aw <- ch$aw(r$lt)
+        dens_transform(r$msg, aw$la, aw$lw, ch$tr)
+      }
+      t <- t + 1L
+      tab <- p$tabs[[t]][[1L]]
+      msg <- if (is.null(tab)) R else dens_multiply(msg, R, tab)
     }
-    t <- t + 1L
-    tab <- p$tabs[[t]][[1L]]
-    msg <- if (is.null(tab)) R else dens_multiply(msg, R, tab)
+    res[[i]] <- list(lt = lse_rows(X, terms, n), msg = msg)
   }
-  list(lt = lse_rows(X, terms, n), msg = msg)
+  res[[1L]]
 }
 
-## The sum of log |phi_n'(u_j)| over the differentiated variables.
-dens_weights <- function(p, u) {
+## The sum of log |phi_n'(u_j)| over the differentiated variables (at
+## 1 - u_j where 'comp' is TRUE), the nodes in preorder.
+dens_weights <- function(plan, u, comp = NULL) {
   s <- 0
-  for (j in p$own)
-    s <- s + nac_family_get(p$family)$psiInvD_log(u[, j], p$theta)
-  for (ch in p$children) s <- s + dens_weights(ch, u)
+  for (p in plan) {
+    fam <- nac_family_get(p$family)
+    for (j in p$own)
+      s <- s + if (!is.null(comp) && comp[j]) fam$psiInvD1m_log(u[, j], p$theta)
+               else fam$psiInvD_log(u[, j], p$theta)
+  }
   s
 }
 
 ## Points per block of the evaluation, so that no matrix of terms grows
 ## beyond about 2^20 values.
-dens_block_rows <- function(plan) max(1L, floor(2^20 / plan$width))
+dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
 
 ## log of the mixed partial derivative of C in the variables where 'diff'
 ## is TRUE, at the rows of the n x d double matrix u (values in [0, 1],
-## no NA); the other variables enter C at their values.  Where a
-## coordinate is 0 (C vanishes there) or a differentiated coordinate is 1
-## (the boundary of the cube, where the density is taken as 0), the value
-## is -Inf.  With no variable differentiated it is log C(u).
-nac_dlog <- function(u, model, diff) {
+## no NA), or at 1 - u_j for the variables where 'comp' is TRUE (the
+## reflected variables of a model, by default); the other variables enter
+## C at their values.  Where a coordinate of the point is 0 (C vanishes
+## there) or a differentiated coordinate is 1 (the boundary of the cube,
+## where the density is taken as 0), the value is -Inf.  With no variable
+## differentiated it is log C.
+nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u))) {
   n <- nrow(u)
   out <- rep(-Inf, n)
   if (!n)
     return(out)
   plan <- dens_plan(model, diff)
-  edge <- rowSums(u == 0) > 0
+  ## the point's coordinates 0 and 1: u_j, or 1 - u_j where comp is TRUE
+  at0 <- u == 0
+  at1 <- u == 1
+  if (any(comp)) {
+    at0[, comp] <- u[, comp] == 1
+    at1[, comp] <- u[, comp] == 0
+  }
+  edge <- rowSums(at0) > 0
   if (any(diff))
-    edge <- edge | rowSums(u[, diff, drop = FALSE] == 1) > 0
+    edge <- edge | rowSums(at1[, diff, drop = FALSE]) > 0
   rows <- which(!edge)
   size <- dens_block_rows(plan)
+  if (!any(comp))
+    comp <- NULL
   for (b in split(rows, (seq_along(rows) - 1L) %/% size)) {
     ub <- u[b, , drop = FALSE]
-    r <- dens_node(plan, ub)
-    X <- dens_expand(r$msg, length(b)) + t(plan$root(r$lt))
-    out[b] <- dens_lse_cols(X) + dens_weights(plan, ub)
+    r <- dens_eval(plan, ub, comp)
+    X <- dens_expand(r$msg, length(b)) + t(plan[[1L]]$root(r$lt))
+    out[b] <- dens_lse_cols(X) + dens_weights(plan, ub, comp)
   }
   out
 }

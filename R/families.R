@@ -68,6 +68,10 @@
 ##                non-negative coefficients.
 ##   psiInvD_log(u, theta)
 ##                log |(psi^{-1})'(u)| for u in (0, 1).
+##   psiInv1m_log(w, theta), psiInvD1m_log(w, theta)
+##                log psi^{-1}(1 - w) and log |(psi^{-1})'(1 - w)| from
+##                w in [0, 1], accurate where 1 - w rounds (the values of
+##                reflected variables, at 1 - u).
 ##   psi_log_lt(lt, theta)
 ##                log psi(exp(lt)) for lt in [-Inf, Inf].
 ##   root_log(theta, D)
@@ -123,7 +127,8 @@ nac_family <- function(...) {
               "psi_lt", "psi1m_lt",
               "psiInv_log", "inner_log", "tau", "iTau", "tail_lower",
               "tail_upper", "rV0", "rV01", "Uprep", "U", "basis",
-              "psiInvD_log", "psi_log_lt", "root_log", "inner_bell",
+              "psiInvD_log", "psiInv1m_log", "psiInvD1m_log", "psi_log_lt",
+              "root_log", "inner_bell",
               "fit_tau_range")
   miss <- setdiff(fields, names(fam))
   if (length(miss))

@@ -39,6 +39,11 @@ amh_psi1m_lt <- function(lt, theta) {
 amh_psiInv_log <- function(u, theta)
   loglog1pexp(log1p(-theta) + log1p(-u) - log(u))
 
+## psi^{-1}(1 - w) = log(1 + (1 - theta) w / (1 - w)), from w itself so
+## that it keeps its accuracy where 1 - w rounds to 1
+amh_psiInv1m_log <- function(w, theta)
+  loglog1pexp(log1p(-theta) + log(w) - log1p(-w))
+
 ## log(1 + (1 - theta_p) / (1 - theta_c) (e^t - 1))
 amh_inner_log <- function(lt, theta_p, theta_c)
   loglog1pexp(log1p(-theta_p) - log1p(-theta_c) + logexpm1_lt(lt))
@@ -89,6 +94,10 @@ amh_rV01 <- function(Vp, theta_p, theta_c, approx) {
 ## (1 - theta) / (u (1 - theta + theta u))
 amh_psiInvD_log <- function(u, theta)
   log1p(-theta) - log(u) - log((1 - theta) + theta * u)
+
+## at u = 1 - w: (1 - theta) / ((1 - w) (1 - theta w))
+amh_psiInvD1m_log <- function(w, theta)
+  log1p(-theta) - log1p(-w) - log1p(-theta * w)
 
 ## psi = (1 - theta) / (e^t - theta): -log(1 + expm1(t) / (1 - theta))
 ## for small t, log(1 - theta) - t - log(1 - theta e^-t) beyond
@@ -153,6 +162,8 @@ nac_family_amh <- nac_family(
   U = function(E, P, theta) amh_psi(E / P$v, theta),
   basis = "factorial",
   psiInvD_log = amh_psiInvD_log,
+  psiInv1m_log = amh_psiInv1m_log,
+  psiInvD1m_log = amh_psiInvD1m_log,
   psi_log_lt = amh_psi_log_lt,
   root_log = amh_root_log,
   inner_bell = amh_inner_bell,

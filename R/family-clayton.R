@@ -41,6 +41,9 @@ clayton_psi1m_lt <- function(lt, theta) -expm1(-log1pexp(lt) / theta)
 ## psi^{-1}(u) = u^-theta - 1 = expm1(-theta log u)
 clayton_psiInv_log <- function(u, theta) logexpm1(-theta * log(u))
 
+## psi^{-1}(1 - w) = expm1(-theta log(1 - w))
+clayton_psiInv1m_log <- function(w, theta) logexpm1(-theta * log1p(-w))
+
 ## (1 + t)^alpha - 1 = expm1(alpha log(1 + t)), and
 ## alpha t (1 + (alpha - 1) t / 2) for tiny t
 clayton_inner_log <- function(lt, theta_p, theta_c) {
@@ -127,6 +130,9 @@ clayton_U <- function(E, P, theta) {
 ## theta u^(-theta - 1)
 clayton_psiInvD_log <- function(u, theta) log(theta) - (theta + 1) * log(u)
 
+clayton_psiInvD1m_log <- function(w, theta)
+  log(theta) - (theta + 1) * log1p(-w)
+
 ## psi = (1 + t)^(-1/theta)
 clayton_psi_log_lt <- function(lt, theta) -log1pexp(lt) / theta
 
@@ -172,6 +178,8 @@ nac_family_clayton <- nac_family(
   U = clayton_U,
   basis = "power",
   psiInvD_log = clayton_psiInvD_log,
+  psiInv1m_log = clayton_psiInv1m_log,
+  psiInvD1m_log = clayton_psiInvD1m_log,
   psi_log_lt = clayton_psi_log_lt,
   root_log = clayton_root_log,
   inner_bell = clayton_inner_bell,

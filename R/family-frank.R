@@ -64,6 +64,13 @@ frank_psiInv_log <- function(u, theta) {
   loglog1pexp(lx)
 }
 
+## psi^{-1}(1 - w), the same form with theta w for theta (1 - u)
+frank_psiInv1m_log <- function(w, theta) {
+  tu <- theta * (1 - w)
+  lx <- -tu + log(-expm1(-theta * w)) - log(-expm1(-tu))
+  loglog1pexp(lx)
+}
+
 ## log(psi_p^{-1}(psi_c(exp(lt)))).  With
 ## w = alpha log(1 - p_c e^-t) the inner generator is
 ## log(p_p) - log(1 - e^w), p = 1 - e^-theta.  Where that is small (t
@@ -291,6 +298,9 @@ frank_lmL <- function(t, theta)
 ## theta / (e^(theta u) - 1)
 frank_psiInvD_log <- function(u, theta) log(theta) - logexpm1(theta * u)
 
+frank_psiInvD1m_log <- function(w, theta)
+  log(theta) - logexpm1(theta * (1 - w))
+
 ## psi = -log(1 - p e^-t) / theta
 frank_psi_log_lt <- function(lt, theta) frank_lmL(exp(lt), theta) - log(theta)
 
@@ -346,6 +356,8 @@ nac_family_frank <- nac_family(
   U = function(E, P, theta) frank_psi(E / P$v, theta),
   basis = "factorial",
   psiInvD_log = frank_psiInvD_log,
+  psiInv1m_log = frank_psiInv1m_log,
+  psiInvD1m_log = frank_psiInvD1m_log,
   psi_log_lt = frank_psi_log_lt,
   root_log = frank_root_log,
   inner_bell = frank_inner_bell,

@@ -37,6 +37,8 @@ gumbel_psi1m_lt <- function(lt, theta) -expm1(-exp(lt / theta))
 
 gumbel_psiInv_log <- function(u, theta) theta * log(-log(u))
 
+gumbel_psiInv1m_log <- function(w, theta) theta * log(-log1p(-w))
+
 gumbel_inner_log <- function(lt, theta_p, theta_c) {
   alpha <- theta_p / theta_c
   alpha * lt
@@ -59,6 +61,13 @@ gumbel_rV01 <- function(Vp, theta_p, theta_c, approx) {
 gumbel_psiInvD_log <- function(u, theta) {
   r <- log(theta) - log(u)
   if (theta != 1) r <- r + (theta - 1) * log(-log(u))
+  r
+}
+
+gumbel_psiInvD1m_log <- function(w, theta) {
+  l1 <- log1p(-w)
+  r <- log(theta) - l1
+  if (theta != 1) r <- r + (theta - 1) * log(-l1)
   r
 }
 
@@ -110,6 +119,8 @@ nac_family_gumbel <- nac_family(
   U = function(E, P, theta) gumbel_psi_lt(log(E) - P$lv, theta),
   basis = "power",
   psiInvD_log = gumbel_psiInvD_log,
+  psiInv1m_log = gumbel_psiInv1m_log,
+  psiInvD1m_log = gumbel_psiInvD1m_log,
   psi_log_lt = gumbel_psi_log_lt,
   root_log = gumbel_root_log,
   inner_bell = gumbel_inner_bell,

@@ -44,6 +44,9 @@ joe_psi1m_lt <- function(lt, theta) exp(log1mexp_lt(lt) / theta)
 ## psi^{-1}(u) = -log(1 - (1 - u)^theta)
 joe_psiInv_log <- function(u, theta) logmlog1mexp(theta * log1p(-u))
 
+## psi^{-1}(1 - w) = -log(1 - w^theta)
+joe_psiInv1m_log <- function(w, theta) logmlog1mexp(theta * log(w))
+
 ## -log(1 - (1 - e^-t)^alpha), which is t - log(alpha) up to
 ## (1 - alpha) e^-t / 2 for large t
 joe_inner_log <- function(lt, theta_p, theta_c) {
@@ -169,6 +172,11 @@ joe_psiInvD_log <- function(u, theta) {
   log(theta) + (theta - 1) * l1 - log1mexp(-theta * l1)
 }
 
+joe_psiInvD1m_log <- function(w, theta) {
+  l1 <- log(w)
+  log(theta) + (theta - 1) * l1 - log1mexp(-theta * l1)
+}
+
 ## psi = 1 - (1 - e^-t)^(1/theta)
 joe_psi_log_lt <- function(lt, theta) log1mexp_lt(joe_lml1(lt) - log(theta))
 
@@ -223,6 +231,8 @@ nac_family_joe <- nac_family(
   U = function(E, P, theta) joe_psi_lt(log(E) - P$lv, theta),
   basis = "factorial",
   psiInvD_log = joe_psiInvD_log,
+  psiInv1m_log = joe_psiInv1m_log,
+  psiInvD1m_log = joe_psiInvD1m_log,
   psi_log_lt = joe_psi_log_lt,
   root_log = joe_root_log,
   inner_bell = joe_inner_bell,

@@ -800,3 +800,40 @@ nac_print_table <- function(tab, wrap, width = getOption("width")) {
 }
 
 
+
+## ---------------------------------------------------------------------
+## Reflection: which variables to reflect so that a tau matrix is as
+## positive as it can be made.
+
+## Signs s (+1 or -1 per variable) that maximise sum_{i < j} s_i s_j
+## tau_ij, a max-cut problem (the variables with s = -1 against the
+## others, each pair weighted by -tau_ij).  Two starts: all signs +1, and
+## the signs of the leading eigenvector of tau with zero diagonal (the
+## maximiser of the relaxation to unit vectors); from each, a local search
+## flips the variable with the largest gain, s_i sum_{j != i} s_j tau_ij
+## < 0, until no flip gains.  The better end is kept, with its first sign
+## +1 (s and -s give the same matrix).  NA entries count as 0.
+nac_reflect_signs <- function(tau) {
+  A <- tau
+  A[is.na(A)] <- 0
+  diag(A) <- 0
+  obj <- function(s) sum(A * outer(s, s)) / 2
+  search <- function(s) {
+    repeat {
+      g <- s * drop(A %*% s)            # the pairs' gain is -2 g_i
+      i <- which.min(g)
+      if (!length(i) || g[i] >= -1e-12) return(s)
+      s[i] <- -s[i]
+    }
+  }
+  d <- nrow(A)
+  starts <- list(rep(1, d))
+  if (d > 1L) {
+    v <- eigen(A, symmetric = TRUE)$vectors[, 1L]
+    starts[[2L]] <- ifelse(v >= 0, 1, -1)
+  }
+  ends <- lapply(starts, search)
+  s <- ends[[which.max(vapply(ends, obj, 0))]]
+  if (s[1L] < 0) s <- -s
+  s
+}

@@ -21,6 +21,10 @@ nacModel <- function(family, theta, vars = integer(0), children = list()) {
   node
 }
 
+## A node's children may carry reflected variables (nacReflect()): their
+## sets move up to the node, the root of what is built, so that only the
+## root of a model holds its field 'reflect'.
+
 ## A node from its parts, checked as nacModel() checks them, with
 ## nacModel()'s messages in 'call': the family (matched ignoring case),
 ## theta in the family's range, the variables, and the children (each a
@@ -28,7 +32,7 @@ nacModel <- function(family, theta, vars = integer(0), children = list()) {
 ## the node with the family's canonical name, theta as a double and the
 ## variables as sorted integers; the variables of the children are not
 ## looked at (nac_check_shared() does that).
-nac_node <- function(family, theta, vars, children, call) {
+nac_node <- function(family, theta, vars, children, call, reflect = NULL) {
   family <- check_family(family, call = call)
   fam <- nac_family_get(family)
   if (!is.numeric(theta) || length(theta) != 1L ||
@@ -76,8 +80,18 @@ nac_node <- function(family, theta, vars, children, call) {
   }
   if (!length(vars) && !length(children))
     check_fail("'vars' and 'children' must not both be empty", call)
-  structure(list(family = family, theta = theta, vars = vars,
-                 children = children), class = "nacModel")
+  for (k in seq_along(children)) {
+    reflect <- c(reflect, children[[k]]$reflect)
+    children[[k]]$reflect <- NULL
+  }
+  node <- structure(list(family = family, theta = theta, vars = vars,
+                         children = children), class = "nacModel")
+  if (length(reflect)) {
+    if (!is.numeric(reflect) || anyNA(reflect) || any(reflect != floor(reflect)))
+      check_fail("'model' must have whole numbers as reflected variables", call)
+    node$reflect <- sort(unique(as.integer(reflect)))
+  }
+  node
 }
 
 ## Stops unless the variables of a node ('vars') and of its children's
@@ -119,7 +133,8 @@ nac_recheck <- function(model, call) {
     nd <- unclass(nodes[[i]])
     kids <- which(parent == i)
     children <- if (length(kids)) built[kids] else nd$children
-    built[[i]] <- nac_node(nd$family, nd$theta, nd$vars, children, call)
+    built[[i]] <- nac_node(nd$family, nd$theta, nd$vars, children, call,
+                           nd$reflect)
     nac_check_shared(built[[i]]$vars, below[kids], call)
     if (i > 1L)
       below[[i]] <- c(built[[i]]$vars, unlist(below[kids]))
@@ -130,11 +145,15 @@ nac_recheck <- function(model, call) {
 }
 
 ## All variables of the subtree, sorted: the integer components of the
-## tree (its nodes' vars; nacModel() stores them as integers), collected by
-## rapply(), which walks the tree in compiled code.
-nac_vars <- function(model)
-  sort(unlist(rapply(unclass(model), function(x) x, classes = "integer",
-                     how = "list"), use.names = FALSE))
+## tree (its nodes' vars; nacModel() stores them as integers), but for the
+## root's reflected variables, collected by rapply(), which walks the tree
+## in compiled code.
+nac_vars <- function(model) {
+  m <- unclass(model)
+  m$reflect <- NULL                  # at the root only (nac_node())
+  sort(unlist(rapply(m, function(x) x, classes = "integer", how = "list"),
+              use.names = FALSE))
+}
 
 ## TRUE when every element of the double vector x is a whole number,
 ## checked in chunks of 2^20 elements.
@@ -205,6 +224,7 @@ check_model <- function(model, name = "model", call = check_caller()) {
   if (!inherits(model, "nacModel"))
     check_fail(sprintf("'%s' must be a nacModel() object", name), call)
   model <- nac_recheck(model, call)
+  nac_check_reflect(model, name, call)
   ## the variables are distinct positive whole numbers, so they are 1 to d
   ## exactly when the largest is their number d; nothing of the model's
   ## size is allocated unless they are not
@@ -215,6 +235,47 @@ check_model <- function(model, name = "model", call = check_caller()) {
     check_fail(sprintf("'%s' must have the variables 1 to %d (variable %d is missing)",
                        name, max(v), missing[1L]), call)
   }
+  model
+}
+
+## Stops unless the reflected variables of a model are among its variables.
+nac_check_reflect <- function(model, name, call) {
+  r <- model$reflect
+  if (!length(r))
+    return(invisible())
+  v <- nac_vars(model)
+  bad <- setdiff(r, v)
+  if (length(bad))
+    check_fail(sprintf("'%s' must have its reflected variables among its variables (variable %d is not)",
+                       name, bad[1L]), call)
+}
+
+## TRUE for the reflected variables of a model of dimension d.
+nac_reflected <- function(model, d) {
+  r <- logical(d)
+  r[model$reflect] <- TRUE
+  r
+}
+
+nacReflect <- function(model, vars) {
+  call <- sys.call()
+  if (inherits(model, "nacFit"))
+    model <- model$model
+  model <- check_model(model, call = call)
+  check_given(vars, "vars", call)
+  d <- nac_dim(model)
+  if (!is.numeric(vars) || anyNA(vars) || any(!is.finite(vars)) ||
+      any(vars != floor(vars)) || anyDuplicated(vars))
+    check_fail("'vars' must be a vector of distinct whole numbers", call)
+  bad <- vars[vars < 1 | vars > d]
+  if (length(bad))
+    check_fail(sprintf("'vars' must be variables of the model, 1 to %d (%s is not)",
+                       d, format(bad[1L])), call)
+  vars <- as.integer(vars)
+  r <- model$reflect
+  ## reflecting a variable twice undoes it
+  r <- sort(c(setdiff(r, vars), setdiff(vars, r)))
+  model$reflect <- if (length(r)) r
   model
 }
 
@@ -235,6 +296,10 @@ print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
                 format(nd$theta, digits = digits),
                 format(tau, digits = digits), vars), sep = "")
   }
+  if (length(x$reflect))
+    cat(sprintf("Reflected (1 - U): %s %s\n",
+                if (length(x$reflect) == 1L) "variable" else "variables",
+                format_vars(x$reflect)))
   invisible(x)
 }
 

@@ -66,6 +66,7 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## preorder (a node, then the subtrees of its children in order); at each
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
 ## then n exponentials for each of its own variables in increasing order.
+## A reflected variable is 1 - psi(E / V), from the same draws.
 ## A node's V is kept only until its last child's V is drawn.
 rnac_stream <- function(n, model, approx) {
   nodes <- nac_nodes(model)
@@ -73,6 +74,7 @@ rnac_stream <- function(n, model, approx) {
   if (n == 0L)
     return(U)
   K <- length(nodes)
+  refl <- nac_reflected(model, ncol(U))
   parent <- vapply(nodes, `[[`, 0L, "parent")
   ## last[i]: i's last child in preorder (i itself for a leaf)
   last <- seq_len(K)
@@ -87,10 +89,12 @@ rnac_stream <- function(n, model, approx) {
          else nac_rV01(fam, Vs[[p]], nodes[[p]]$node$theta, node$theta,
                        approx)
     if (length(node$vars)) {
-      ## psi(E / V) for each variable, from what fam$Uprep() forms of V once
+      ## psi(E / V) for each variable, from what fam$Uprep() forms of V once;
+      ## 1 - psi(E / V) for a reflected one, from log V
       P <- fam$Uprep(V)
       for (j in node$vars)
-        U[, j] <- fam$U(rexp(n), P, node$theta)
+        U[, j] <- if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
+                  else fam$U(rexp(n), P, node$theta)
       P <- NULL
     }
     Vs[[i]] <- V

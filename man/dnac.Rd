@@ -18,6 +18,10 @@ dnac(u, model, log = FALSE)
   \item{log}{\code{TRUE} for the logarithm of the density.}
 }
 \details{
+  For a model with reflected variables (\code{\link{nacReflect}}) the
+  density is the model's at the point with those coordinates reflected,
+  \eqn{1 - u_j}{1 - u_j}, evaluated from \eqn{u_j}{u_j} itself.
+
   Given the random variables \eqn{V_n} of the tree's nodes (the laws whose
   Laplace transforms are the generators and inner generators, as in
   \code{\link{rnac}}), the coordinates are independent with

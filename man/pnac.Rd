@@ -6,7 +6,7 @@
   cube.
 }
 \usage{
-pnac(u, model, log.p = FALSE)
+pnac(u, model, lower.tail = TRUE, log.p = FALSE)
 }
 \arguments{
   \item{u}{a point, a numeric vector of length \eqn{d} (the model's
@@ -14,7 +14,10 @@ pnac(u, model, log.p = FALSE)
     with \eqn{d} columns; values in \eqn{[0, 1]}, or \code{NA}.}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}.}
-  \item{log.p}{\code{TRUE} for the logarithm of the copula.}
+  \item{lower.tail}{\code{TRUE} for \eqn{P(U \le u)}{P(U <= u)}, the
+    copula; \code{FALSE} for the survival probability
+    \eqn{P(U > u)}{P(U > u)}, every coordinate above its value.}
+  \item{log.p}{\code{TRUE} for the logarithm of the probability.}
 }
 \details{
   For each node with generator \eqn{\psi}{psi}, own variables \eqn{j} and
@@ -31,6 +34,25 @@ pnac(u, model, log.p = FALSE)
   1. The result lies in \eqn{[0, 1]} and is non-decreasing in each
   coordinate; it is 0 where a coordinate is 0, and \eqn{u_j} where all
   other coordinates are 1.
+
+  For a model with reflected variables (\code{\link{nacReflect}}) the
+  events of those variables are reflected:
+  \eqn{P(1 - U_j \le u_j) = P(U_j \ge 1 - u_j)}{P(1 - U_j <= u_j) = P(U_j >= 1 - u_j)}.
+  A probability with \eqn{k} such upper events (the reflected variables,
+  or with \code{lower.tail = FALSE} the others) is the sum of
+  \eqn{2^k}{2^k} values of the distribution function by inclusion and
+  exclusion, for example
+  \eqn{P(U_1 > u, U_2 > v) = 1 - u - v + C(u, v)}{P(U1 > u, U2 > v) = 1 - u - v + C(u, v)}
+  in dimension 2.  At each point the sum is formed either from the values
+  of \eqn{C}{C} or from those of \eqn{1 - C}{1 - C} (computed without the
+  rounding of \eqn{1 - C}{1 - C}), whichever are the smaller, so its
+  absolute error is about \eqn{2^k 10^{-16}}{2^k 1e-16} times the larger
+  of those terms: survival probabilities near the upper corner keep
+  their relative accuracy (at \eqn{u = v = 1 - 10^{-6}}{u = v = 1 - 1e-6}
+  in a Clayton copula the relative error is about
+  \eqn{10^{-10}}{1e-10}), but a probability far below the terms loses
+  it.  At most \eqn{k = 20}{k = 20} is taken: beyond, each point would
+  cost more than a million values.
 
   With \code{log.p = TRUE} the logarithm is computed from the logarithm
   of the root's sum directly, not as the logarithm of the copula: it stays

@@ -105,6 +105,13 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     rounded to whole numbers of at least \eqn{V_p}{Vp}, as the sum's are,
     where the next level sums that many variates.
   }
+  \subsection{Reflected variables}{
+    A variable reflected by \code{\link{nacReflect}} is
+    \eqn{1 - U_j = 1 - \psi(E_j / V)}{1 - U_j = 1 - psi(E_j / V)}, from the
+    same draws as \eqn{U_j}{U_j} and computed without forming
+    \eqn{U_j}{U_j}, so that it keeps its accuracy where \eqn{U_j}{U_j}
+    is near 1.
+  }
   \subsection{Reproducibility}{
     All variates come from R's random number generator, so a result is
     determined by the seed (\code{\link{set.seed}}) and, for

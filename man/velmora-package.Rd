@@ -15,12 +15,15 @@
   Frank, Gumbel, Joe):
   \itemize{
     \item \code{\link{nacModel}}: a model, a tree of nodes each with a
-      family, a parameter, its own variables and its child nodes.
+      family, a parameter, its own variables and its child nodes;
+      \code{\link{nacReflect}} reflects variables, for negative
+      dependence.
     \item \code{\link{rnac}}: samples of a model, sound at every strength
       of dependence, in blocks on parallel workers for large samples;
       \code{\link{rnacopula}} for two-level models by their parameters.
     \item \code{\link{pnac}}, \code{\link{dnac}}: the copula's
-      distribution function and its density, or their logarithms.
+      distribution function (or its survival function) and its density,
+      or their logarithms.
     \item \code{\link{theta2tau}}, \code{\link{tau2theta}}: Kendall's tau
       of the families and its inverse; \code{\link{tailDependence}}.
     \item \code{\link{pobs}}, \code{\link{corKendall}},

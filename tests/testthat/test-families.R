@@ -163,3 +163,20 @@ test_that("the derivative fields agree with the generator and its inverse", {
     }
   }
 })
+
+test_that("psi^{-1} at 1 - w keeps its accuracy where 1 - w rounds", {
+  w <- c(1e-300, 1e-20, 1e-9, 1e-3, 0.3, 0.7)
+  for (f in families) {
+    fam <- family_object(f)
+    for (th in family_thetas(f)[2:5]) {
+      lab <- sprintf("%s theta %g", f, th)
+      lt <- fam$psiInv1m_log(w, th)
+      ok <- is.finite(lt)
+      expect_equal(fam$psi1m_lt(lt[ok], th), w[ok], tolerance = 1e-9, label = lab)
+      mid <- w > 1e-4
+      expect_equal(lt[mid], fam$psiInv_log(1 - w[mid], th), tolerance = 1e-9, label = lab)
+      expect_equal(fam$psiInvD1m_log(w[mid], th), fam$psiInvD_log(1 - w[mid], th),
+                   tolerance = 1e-9, label = lab)
+    }
+  }
+})

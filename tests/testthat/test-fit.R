@@ -538,3 +538,27 @@ test_that("gofNAC() warns when a fit was made on other data", {
   # the same data as a data frame or by a monotone transform: no warning
   expect_silent(gofNAC(as.data.frame(exp(x)), fit, B = 2))
 })
+
+test_that("the signs that make a tau matrix most positive are found", {
+  # a block structure with signs (+, -, +, -, -, +): every pair made positive
+  s0 <- c(1, -1, 1, -1, -1, 1)
+  tau <- 0.5 * outer(s0, s0)
+  diag(tau) <- 1
+  expect_identical(velmora:::nac_reflect_signs(tau), s0)
+  expect_identical(velmora:::nac_reflect_signs(-tau * (outer(s0, s0) < 0) + tau * (outer(s0, s0) > 0)),
+                   rep(1, 6))
+  # against every sign vector on random matrices (the optimum, or within
+  # rounding of it)
+  set.seed(11)
+  for (k in 1:20) {
+    d <- 7
+    X <- matrix(runif(d * d, -1, 1), d)
+    A <- (X + t(X)) / 2
+    diag(A) <- 1
+    all_s <- as.matrix(expand.grid(rep(list(c(1, -1)), d)))
+    best <- max(apply(all_s, 1, function(s) sum(A * outer(s, s))))
+    s <- velmora:::nac_reflect_signs(A)
+    expect_gte(sum(A * outer(s, s)), best - 0.1 * abs(best))
+    expect_identical(s[1], 1)
+  }
+})

@@ -162,6 +162,11 @@ test_that("a tree of depth 1000 builds, samples, evaluates and prints", {
   # the copula of variables 1 and d is that of the root
   expect_equal(pnac(u, m), pnac(c(0.4, 0.4), nacModel("Gumbel", th[1], 1:2)),
                tolerance = 1e-12)
+  # the density's walks keep no recursion either: the pair of variables 1
+  # and d has the root's bivariate density, the others at 1 adding nothing
+  expect_equal(velmora:::nac_dlog(matrix(u, 1), m, c(TRUE, logical(d - 2), TRUE)),
+               dnac(c(0.4, 0.4), nacModel("Gumbel", th[1], 1:2), log = TRUE),
+               tolerance = 1e-10)
   out <- capture.output(print(m))
   expect_length(out, d + 1)
   expect_match(out[d + 1], "theta = 11 (tau = 0.9091): variable 1000", fixed = TRUE)

@@ -1,0 +1,159 @@
+# Models with reflected variables (U_j -> 1 - U_j): nacReflect(), sampling,
+# the distribution function, survival probabilities and the density.
+
+# A three-level tree of dimension 5 (as in test-rnac.R).
+tree3r <- function(f, th)
+  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
+                             nacModel(f, th[4], 5)))
+
+test_that("nacReflect() toggles variables, and nesting carries them to the root", {
+  m <- tree3r("Gumbel", c(1.5, 2, 3, 2.5))
+  r <- nacReflect(m, c(4, 2))
+  expect_identical(r$reflect, c(2L, 4L))
+  expect_identical(nacReflect(r, 4)$reflect, 2L)
+  expect_identical(nacReflect(r, c(2, 4)), m)
+  expect_identical(nacReflect(m, integer(0)), m)
+  out <- capture.output(print(r))
+  expect_identical(out[length(out)], "Reflected (1 - U): variables 2, 4")
+  # a reflected child keeps its variables reflected in the tree it joins
+  ch <- nacReflect(nacModel("Gumbel", 3, 1:2), 2)
+  m2 <- nacModel("Gumbel", 2, 3, ch)
+  expect_identical(m2$reflect, 2L)
+  expect_null(m2$children[[1]]$reflect)
+})
+
+test_that("bad variables to reflect are refused with the package's messages", {
+  m <- nacModel("Clayton", 2, 1:3)
+  cases <- list(
+    list(quote(nacReflect(m, 4)), "'vars' must be variables of the model, 1 to 3 (4 is not)"),
+    list(quote(nacReflect(m, 0)), "'vars' must be variables of the model, 1 to 3 (0 is not)"),
+    list(quote(nacReflect(m, c(1, 1))), "'vars' must be a vector of distinct whole numbers"),
+    list(quote(nacReflect(m, 1.5)), "'vars' must be a vector of distinct whole numbers"),
+    list(quote(nacReflect(m, "1")), "'vars' must be a vector of distinct whole numbers"),
+    list(quote(nacReflect(m)), "argument \"vars\" is missing, with no default"),
+    list(quote(nacReflect(3, 1)), "'model' must be a nacModel() object"))
+  for (cs in cases) {
+    err <- tryCatch(eval(cs[[1]]), error = identity)
+    expect_identical(conditionMessage(err), cs[[2]])
+    expect_identical(conditionCall(err), cs[[1]])
+  }
+  bad <- m
+  bad$reflect <- 7L
+  expect_error_no_draw(rnac(5, bad),
+                       "'model' must have its reflected variables among its variables (variable 7 is not)")
+})
+
+# Bivariate copulas written out, for the closed forms of the reflected
+# and survival probabilities.
+C2 <- list(
+  AMH = function(u, v, th) u * v / (1 - th * (1 - u) * (1 - v)),
+  Clayton = function(u, v, th) (u^-th + v^-th - 1)^(-1 / th),
+  Frank = function(u, v, th)
+    -log1p(expm1(-th * u) * expm1(-th * v) / expm1(-th)) / th,
+  Gumbel = function(u, v, th) exp(-((-log(u))^th + (-log(v))^th)^(1 / th)),
+  Joe = function(u, v, th) {
+    a <- (1 - u)^th
+    b <- (1 - v)^th
+    1 - (a + b - a * b)^(1 / th)
+  })
+
+test_that("d = 2: reflected and survival probabilities are the closed forms", {
+  pts <- rbind(c(0.3, 0.6), c(0.05, 0.9), c(0.8, 0.7), c(0.5, 0.5))
+  for (f in families) {
+    th <- tau2theta(f, family_taus(f, 0.5))
+    m <- nacModel(f, th, 1:2)
+    C <- function(u, v) C2[[f]](u, v, th)
+    u <- pts[, 1]
+    v <- pts[, 2]
+    expect_equal(pnac(pts, nacReflect(m, 2)), u - C(u, 1 - v), tolerance = 1e-12, label = f)
+    expect_equal(pnac(pts, nacReflect(m, 1)), v - C(1 - u, v), tolerance = 1e-12, label = f)
+    expect_equal(pnac(pts, m, lower.tail = FALSE), 1 - u - v + C(u, v),
+                 tolerance = 1e-12, label = f)
+    expect_equal(pnac(pts, nacReflect(m, 1:2)), 1 - (1 - u) - (1 - v) + C(1 - u, 1 - v),
+                 tolerance = 1e-12, label = f)
+    # the survival of the reflected model is the copula at 1 - u
+    expect_equal(pnac(pts, nacReflect(m, 1:2), lower.tail = FALSE), C(1 - u, 1 - v),
+                 tolerance = 1e-12, label = f)
+    expect_equal(pnac(pts, nacReflect(m, 2), log.p = TRUE), log(u - C(u, 1 - v)),
+                 tolerance = 1e-12, label = f)
+  }
+})
+
+test_that("survival probabilities keep their accuracy near the upper corner", {
+  skip_if_not_installed("Rmpfr")
+  th <- 2
+  m <- nacModel("Clayton", th, 1:2)
+  for (a in c(1 - 1e-3, 1 - 1e-6, 1 - 1e-9)) {
+    A <- Rmpfr::mpfr(a, 300)
+    ref <- 1 - 2 * A + (2 * A^-th - 1)^(-1 / th)
+    expect_equal(pnac(c(a, a), m, lower.tail = FALSE), as.numeric(ref),
+                 tolerance = 1e-9, label = format(a))
+  }
+})
+
+test_that("the density of a reflected model is the density at 1 - u, accurate where 1 - u rounds", {
+  m <- tree3r("Frank", tau2theta("Frank", c(0.2, 0.5, 0.8, 0.6)))
+  r <- nacReflect(m, c(1, 3))
+  u <- rbind(c(0.3, 0.6, 0.2, 0.7, 0.4), c(0.9, 0.1, 0.8, 0.95, 0.5))
+  w <- u
+  w[, c(1, 3)] <- 1 - w[, c(1, 3)]
+  expect_equal(dnac(u, r, log = TRUE), dnac(w, m, log = TRUE), tolerance = 1e-12)
+  # reflected at 1e-20: the density at 1 - 1e-20, which the plain 1 - u
+  # would round to the boundary
+  g <- nacReflect(nacModel("Gumbel", 2, 1:2), 2)
+  lc <- dnac(c(0.5, 1e-20), g, log = TRUE)
+  x <- -log(0.5)
+  y <- -log1p(-1e-20)
+  A <- x^2 + y^2
+  ref <- -sqrt(A) + log(x) + log(y) - log(0.5) - log1p(-1e-20) - 1.5 * log(A) + log(sqrt(A) + 1)
+  expect_equal(lc, ref, tolerance = 1e-12)
+})
+
+test_that("samples of reflected trees follow the reflected copula, draw for draw", {
+  n <- 4000
+  pts <- rbind(c(0.5, 0.5, 0.5, 0.5, 0.5), c(0.9, 0.8, 0.95, 0.9, 0.85),
+               c(0.2, 0.3, 0.25, 0.2, 0.4))
+  for (f in families) {
+    tt <- family_taus(f, c(0.2, 0.45, 0.7, 0.6))
+    m <- tree3r(f, tau2theta(f, tt))
+    r <- nacReflect(m, c(2, 5))
+    set.seed(7)
+    U <- rnac(n, r)
+    set.seed(7)
+    V <- rnac(n, m)
+    V[, c(2, 5)] <- 1 - V[, c(2, 5)]
+    expect_equal(U, V, tolerance = 1e-12, label = f)
+    emp <- apply(pts, 1, function(x) mean(colSums(t(U) <= x) == 5))
+    p <- pnac(pts, r)
+    expect_true(all(abs(emp - p) / sqrt(p * (1 - p) / n) < 4), label = f)
+    for (j in 1:5) expect_gt(ks.test(U[, j], "punif")$p.value, 1e-3)
+    k <- corKendall(U[1:2000, ])
+    # variable 2 reflected against 1 (tau at the root), 5 against 2 (both
+    # reflected: positive again)
+    expect_lt(abs(k[1, 2] + tt[1]), 0.05, label = f)
+    expect_lt(abs(k[2, 5] - tt[1]), 0.05, label = f)
+    expect_lt(abs(k[2, 3] + tt[2]), 0.05, label = f)
+  }
+})
+
+test_that("reflected values stay inside (0, 1) at strong dependence", {
+  for (f in families) {
+    tt <- family_taus(f, c(0.5, 0.9, 0.98, 0.98))
+    r <- nacReflect(tree3r(f, tau2theta(f, tt)), 1:5)
+    set.seed(3)
+    U <- rnac(5000, r)
+    expect_true(all(U > 0 & U < 1), label = f)
+  }
+})
+
+test_that("too many upper events are refused, with the way round them", {
+  m <- nacModel("Gumbel", 2, 1:21)
+  expect_error_no_draw(pnac(rep(0.5, 21), m, lower.tail = FALSE),
+                       paste("'lower.tail' must be TRUE for this model: with 21 variables",
+                             "whose event is an upper one (U_j > x_j) the probability would",
+                             "be a sum of 2^21 values of the distribution function; at most",
+                             "20 are taken"))
+  # 2^20 terms of about 1 each: an absolute error of about 2^20 1e-16
+  expect_lt(abs(pnac(rep(0.5, 20), nacModel("Gumbel", 1, 1:20), lower.tail = FALSE) -
+                  0.5^20), 2^20 * 1e-16)
+})
