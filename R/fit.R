@@ -573,7 +573,8 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
     nac_warn_other_data(fit, n, nac_tau(R), call)
   family <- model$family
   if (method == "rosenblatt")
-    return(nac_gof_rosenblatt(R, model, fit, tol, B, data_name))
+    return(nac_gof_rosenblatt(R, ros_unreflected(model, call), fit, tol, B,
+                              data_name))
   S <- nac_cvm(R, model)
   progress <- nac_progress(B)
   replicate_S <- function(b) {

@@ -533,7 +533,19 @@ ros_model <- function(model, call) {
     model <- model$model
   else if (!inherits(model, "nacModel"))
     check_fail("'model' must be a nacModel() or fitNAC() object", call)
-  check_model(model, call = call)
+  ros_unreflected(check_model(model, call = call), call)
+}
+
+## Stops when the checked model has reflected variables (nacReflect()),
+## which the transform does not take; returns the model.  (They would
+## enter at ros_logphi() and ros_value(), through the families'
+## psiInv1m_log and psi1m_lt, with the conditional distribution of a
+## reflected column one minus that of the unreflected copula.)
+ros_unreflected <- function(model, call) {
+  if (length(model$reflect))
+    check_fail("'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform",
+               call)
+  model
 }
 
 rosenblatt <- function(u, model, inverse = FALSE) {

@@ -128,8 +128,10 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
                "the result", call)
   ## conditional sampling by the inverse Rosenblatt transform
   ## (rosenblatt.R), from one stream whatever n
-  if (!is.null(given))
-    return(rnac_given(n, model, nac_given(given, n, d, call)))
+  if (!is.null(given)) {
+    gv <- nac_given(given, n, d, call)
+    return(rnac_given(n, ros_unreflected(model, call), gv))
+  }
   if (n > blocksize)
     return(rnac_blocks(n, model, approx, blocksize))
   rnac_stream(n, model, approx)

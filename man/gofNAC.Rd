@@ -31,7 +31,8 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
   \item{method}{the statistic: \code{"cvm"} (the default), the
     Cramér--von Mises distance of the empirical copula, or
     \code{"rosenblatt"}, the Anderson--Darling statistic of the
-    Rosenblatt transform (see Details).}
+    Rosenblatt transform (see Details), for a model without reflected
+    variables (\code{\link{nacReflect}}).}
   \item{B}{the number of bootstrap samples, a whole number
     \eqn{\ge 1}{>= 1}.}
 }

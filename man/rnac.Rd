@@ -35,7 +35,8 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     as \code{c(NA, 0.01, NA)}; or a matrix of \code{n} rows of either
     kind (the names as column names, or \eqn{d} columns with
     \code{NA} in the same columns of every row), one row of given values
-    for each observation.}
+    for each observation.  The model must then have no reflected
+    variables (\code{\link{nacReflect}}).}
 }
 \details{
   \subsection{The construction}{

@@ -16,7 +16,8 @@ rosenblatt(u, model, inverse = FALSE)
     \code{model}, with values in \eqn{(0, 1)} or \code{NA}.}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}, or a fit from \code{\link{fitNAC}}
-    (its model is taken).}
+    (its model is taken), without reflected variables
+    (\code{\link{nacReflect}}), which the transform does not take.}
   \item{inverse}{\code{FALSE} for the transform, \code{TRUE} for its
     inverse.}
 }

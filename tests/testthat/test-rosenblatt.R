@@ -160,7 +160,9 @@ bad_rosenblatt <- list(
   list(quote(rosenblatt(c(0, 0.5, 0.5), m, inverse = TRUE)), "'u' must have values in (0, 1)"),
   list(quote(rosenblatt(c(0.5, 0.5, 0.5), m, inverse = NA)), "'inverse' must be TRUE or FALSE"),
   list(quote(rosenblatt(c(0.5, 0.5, 0.5), nacModel("Joe", 2, c(1, 2, 4)))),
-       "'model' must have the variables 1 to 4 (variable 3 is missing)")
+       "'model' must have the variables 1 to 4 (variable 3 is missing)"),
+  list(quote(rosenblatt(c(0.5, 0.5, 0.5), nacReflect(m, 2))),
+       "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform")
 )
 
 test_that("bad arguments of rosenblatt() are refused", {
@@ -253,7 +255,9 @@ bad_given <- list(
   list(quote(rnac(2, m, given = rbind(c(NA, 0.5, NA), c(0.5, NA, NA)))),
        "'given' must have its NA in the same columns in every row"),
   list(quote(rnac(5, m, approx = 10, given = c("2" = 0.5))),
-       "'approx' must be a single whole number in [100, 2147483647]")
+       "'approx' must be a single whole number in [100, 2147483647]"),
+  list(quote(rnac(5, nacReflect(m, 3), given = c("2" = 0.5))),
+       "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform")
 )
 
 test_that("bad values of 'given' are refused before anything is drawn", {
