@@ -99,9 +99,10 @@ runs <- list(
   list(n = 1e4, method = "rosenblatt", B = c(20, 4 * workers)),
   list(n = 1e5, method = "cvm", B = c(1, 0)),
   list(n = 1e5, method = "rosenblatt", B = c(3, workers)))
-stat_of <- function(method, R, model)
+stat_of <- function(method, R, model) {
   if (method == "cvm") velmora:::nac_cvm(R, model)
   else velmora:::nac_ad_rosenblatt(R, model)
+}
 gof_rows <- list()
 for (rn in runs) {
   set.seed(3)
