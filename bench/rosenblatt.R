@@ -141,9 +141,10 @@ gof_res <- do.call(rbind, gof_rows)
 
 ## ---- the report
 fmt <- function(x) formatC(signif(x, 3), format = "fg", digits = 3)
-hms <- function(s) ifelse(s < 120, sprintf("%.0f s", s),
+hms <- function(s) ifelse(s < 10, paste(formatC(signif(s, 2), format = "fg", digits = 2), "s"),
+                   ifelse(s < 120, sprintf("%.0f s", s),
                           ifelse(s < 7200, sprintf("%.1f min", s / 60),
-                                 sprintf("%.1f h", s / 3600)))
+                                 sprintf("%.1f h", s / 3600))))
 how <- function(B, total_B) ifelse(B == 200, "run",
                                    ifelse(B == 0, "extrapolated from one core",
                                           sprintf("extrapolated from B = %g", B)))

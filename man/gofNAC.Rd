@@ -92,7 +92,7 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     Each bootstrap sample costs a sample, a fit and a statistic, the
     Cramér--von Mises statistic in time proportional to \eqn{n^2 d}{n^2 d}
     (about 0.05 seconds in all for \eqn{n = 2000}, \eqn{d = 6}), the
-    Rosenblatt statistic in time proportional to \eqn{n d} (about 3
+    Rosenblatt statistic in time proportional to \eqn{n d} (3 to 5
     seconds for \eqn{n = 10^5}{n = 1e5}, \eqn{d = 10}); the fit's
     default merge rule (\code{tol = NULL}) counts concordances in time
     proportional to \eqn{d^2 n \log^2 n}{d^2 n log^2 n}, which dominates
