@@ -15,11 +15,15 @@
 ## of the list xs, row by row, the terms summed in that order; -Inf for an
 ## empty sum, Inf where a term is Inf, NA where one is NA.  Its temporaries
 ## are vectors of length n, or of length k where rows are fewer than
-## columns: a node with many variables takes no list of them.
+## columns: a node with many variables takes no list of them.  The sum is
+## formed relative to the largest term M; where M is infinite that gives
+## NaN, and the sum is M itself there.  One term is its own sum.
 lse_rows <- function(X, xs, n) {
   k <- ncol(X)
   if (!k && !length(xs))
     return(rep(-Inf, n))
+  if (k + length(xs) == 1L)
+    return(if (k) X[, 1L] else xs[[1L]])
   M <- rep(-Inf, n)
   if (k && k <= n) {
     for (j in seq_len(k)) M <- pmax(M, X[, j])
@@ -27,15 +31,12 @@ lse_rows <- function(X, xs, n) {
     for (i in seq_len(n)) M[i] <- max(X[i, ])
   }
   for (x in xs) M <- pmax(M, x)
-  Mf <- M
-  Mf[!is.finite(Mf)] <- 0
   s <- 0
-  for (j in seq_len(k)) s <- s + exp(X[, j] - Mf)
-  for (x in xs) s <- s + exp(x - Mf)
-  out <- Mf + log(s)
-  inf <- which(M == Inf)
-  out[inf] <- Inf
-  out[which(M == -Inf)] <- -Inf
+  for (j in seq_len(k)) s <- s + exp(X[, j] - M)
+  for (x in xs) s <- s + exp(x - M)
+  out <- M + log(s)
+  inf <- which(is.infinite(M))
+  out[inf] <- M[inf]
   out
 }
 
@@ -78,6 +79,25 @@ pnac_logT <- function(model, u, comp = NULL) {
   lT[[1L]]
 }
 
+## The distribution function of a model without children (a plain
+## Archimedean copula) on the natural scale, where the family has psiInv:
+## T = sum_j psi^{-1}(u_j), a sum of non-negative terms, and C = psi(T).
+## The rows where T may have lost its accuracy, because a term overflowed
+## or T lies below 1e-270 (where terms that fell below the normal doubles
+## could matter), and the NA rows, are computed on the log scale.
+pnac_flat_min <- 1e-270
+
+pnac_flat <- function(fam, model, u) {
+  theta <- model$theta
+  T <- fam$psiInv(u[, 1L], theta)
+  for (j in seq_len(ncol(u))[-1L]) T <- T + fam$psiInv(u[, j], theta)
+  out <- fam$psi(T, theta)
+  far <- which(!(T >= pnac_flat_min & T < Inf))
+  if (length(far))
+    out[far] <- fam$psi_lt(pnac_logT(model, u[far, , drop = FALSE]), theta)
+  out
+}
+
 ## The points u of pnac() and dnac() checked against the model: a
 ## numeric vector of length d (one point), or a matrix or data frame with d
 ## columns, values in [0, 1] (in (0, 1) with 'open') or NA.  Returns
@@ -109,7 +129,8 @@ nac_points <- function(u, model, call, open = FALSE) {
   if (open) {
     if (any(u <= 0 | u >= 1, na.rm = TRUE))
       check_fail("'u' must have values in (0, 1)", call)
-  } else if (any(u < 0 | u > 1, na.rm = TRUE))
+  } else if (if (anyNA(u)) any(u < 0 | u > 1, na.rm = TRUE)
+             else length(u) && (min(u) < 0 || max(u) > 1))
     check_fail("'u' must have values in [0, 1]", call)
   list(u = u, model = model)
 }
@@ -141,12 +162,18 @@ pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE) {
     out <- pnac_events(u, model, upper, refl)
     if (log.p) out <- log(out)
   } else {
-    lt <- pnac_logT(model, u, if (any(refl)) refl)
-    out <- if (log.p)
-      pmin(nac_family_get(model$family)$psi_log_lt(lt, model$theta), 0)
-    else nac_family_get(model$family)$psi_lt(lt, model$theta)
+    fam <- nac_family_get(model$family)
+    out <- if (!log.p && !any(refl) && !length(model$children) &&
+               !is.null(fam[["psiInv"]]))
+      pnac_flat(fam, model, u)
+    else {
+      lt <- pnac_logT(model, u, if (any(refl)) refl)
+      if (log.p) pmin(fam$psi_log_lt(lt, model$theta), 0)
+      else fam$psi_lt(lt, model$theta)
+    }
   }
-  out[apply(is.na(u), 1L, any)] <- NA_real_
+  if (anyNA(u))
+    out[rowSums(is.na(u)) > 0] <- NA_real_
   out
 }
 

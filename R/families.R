@@ -95,6 +95,26 @@
 ##                of lt giving list(la = log a, lw = log w)); theta_c >
 ##                theta_p.
 ##
+## Optional fields, which the layer uses where a family has them:
+##   psiInv(u, theta)
+##                 psi^{-1}(u) on the natural scale, accurate (to a few
+##                 units in the last place) wherever the result is a normal
+##                 double; it may overflow to Inf or fall below the normal
+##                 range.  pnac() sums these for a model without children
+##                 and takes psi() of the sum, which saves the logarithms
+##                 of psiInv_log; rows where the sum may have lost its
+##                 accuracy go to the log scale.
+##   rflat(d, theta)
+##                 for a plain d-dimensional copula (a model without
+##                 children) that the family can draw by an exact method
+##                 other than the construction, such as conditional
+##                 inversion: NULL where the construction is expected to
+##                 cost less, and otherwise a function(n, vars, put) that
+##                 draws n observations from R's streams in a documented
+##                 order and hands column vars[k] to put(vars[k], x) for
+##                 each k.  rnac() takes it, as Frank's inner samplers are
+##                 taken, by expected cost.
+##
 ## The invariants every family keeps:
 ##   - values on the log scale wherever they can leave the double range: V
 ##     is carried as log V, T as log T, and psi, psi^{-1} and the inner

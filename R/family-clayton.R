@@ -39,6 +39,8 @@ clayton_psi_lt <- function(lt, theta) exp(-log1pexp(lt) / theta)
 clayton_psi1m_lt <- function(lt, theta) -expm1(-log1pexp(lt) / theta)
 
 ## psi^{-1}(u) = u^-theta - 1 = expm1(-theta log u)
+clayton_psiInv <- function(u, theta) expm1(-theta * log(u))
+
 clayton_psiInv_log <- function(u, theta) logexpm1(-theta * log(u))
 
 ## psi^{-1}(1 - w) = expm1(-theta log(1 - w))
@@ -157,6 +159,67 @@ clayton_inner_bell <- function(theta_p, theta_c, D) {
        })
 }
 
+## Conditional inversion of the plain d-dimensional Clayton copula, an
+## exact method without V.  With psi^{(m)}(t) proportional to
+## (1 + t)^(-1/theta - m), the law of U_k given U_1, ..., U_{k-1} is
+##   P(U_k <= u | ...) = (1 + psi^{-1}(u) / S_{k-1})^(-(1/theta + k - 1)),
+##   S_{k-1} = 1 + sum_{i < k} psi^{-1}(U_i),
+## so that for W_k uniform, with a_k = theta / (1 + (k - 1) theta),
+##   psi^{-1}(U_k) = x_k = S_{k-1} (W_k^(-a_k) - 1), U_k = (1 + x_k)^(-1/theta),
+## and S_k = S_{k-1} + x_k = S_{k-1} W_k^(-a_k).  U_1 = W_1, S_1 = W_1^(-theta).
+## S is carried as its logarithm, lS_k = lS_{k-1} - a_k log W_k, which
+## cannot overflow, and U_k = exp(-log(1 + x_k) / theta).  log(1 + x_k) is
+## formed as lS_{k-1} + log(expm1(-a_k log W_k) + e^(-lS_{k-1})), a sum of
+## two positive terms (e^(-lS) <= 1 may underflow, where it is
+## negligible), whose absolute error of about 1e-16 becomes a relative
+## error of 1e-16 / theta in U_k; so below theta = clayton_rcond_small it
+## is formed as log1p(x_k) with x_k = e^lS_{k-1} expm1(-a_k log W_k), which
+## keeps its relative accuracy at every theta but costs more (where x_k
+## overflows, log(1 + x_k) is lS_{k-1} + log(expm1(-a_k log W_k)), as 1 is
+## negligible beside x_k there).  Draws n uniforms for each variable in
+## increasing order; each column goes to put(j, x) as soon as it is drawn.
+clayton_rcond_small <- 0.1
+
+clayton_rcond <- function(n, vars, theta, put) {
+  W <- runif(n)
+  put(vars[1L], W)
+  lS <- -theta * log(W)
+  small <- theta < clayton_rcond_small
+  for (k in seq_along(vars)[-1L]) {
+    y <- -(theta / (1 + (k - 1) * theta)) * log(runif(n))
+    if (small) {
+      l1x <- log1p(exp(lS) * expm1(y))
+      far <- which(l1x == Inf)
+      l1x[far] <- lS[far] + logexpm1(y[far])
+    } else {
+      l1x <- lS + log(expm1(y) + exp(-lS))
+    }
+    put(vars[k], exp(-l1x / theta))
+    lS <- lS + y
+  }
+}
+
+## Expected costs, in nanoseconds per row, of the two exact samplers of the
+## plain Clayton copula, fitted to timings of this code by bench/speed.R
+## (one machine; only their ratios matter):
+##   mo_V, mo_column   the construction: the Gamma variate V, and the
+##                     exponential and the generator of each variable
+##   ci_first, ci_column
+##                     conditional inversion: the first variable, and the
+##                     uniform and the inversion of each further one
+clayton_cost <- list(mo_V = 130, mo_column = 75, ci_first = 45,
+                     ci_column = 67)
+
+## The plain d-dimensional model by conditional inversion where it is
+## expected to cost less than the construction: with the costs above, at
+## every d (a uniform costs less than an exponential, and an inversion step
+## little more than the generator, while the construction draws V too).
+clayton_rflat <- function(d, theta) {
+  cc <- clayton_cost
+  if (cc$ci_first + (d - 1) * cc$ci_column < cc$mo_V + d * cc$mo_column)
+    function(n, vars, put) clayton_rcond(n, vars, theta, put)
+}
+
 nac_family_clayton <- nac_family(
   name = "Clayton",
   range = list(lower = 0, lower_closed = FALSE, upper = Inf,
@@ -166,6 +229,7 @@ nac_family_clayton <- nac_family(
   psi = clayton_psi,
   psi_lt = clayton_psi_lt,
   psi1m_lt = clayton_psi1m_lt,
+  psiInv = clayton_psiInv,
   psiInv_log = clayton_psiInv_log,
   inner_log = clayton_inner_log,
   tau = function(theta) theta / (theta + 2),
@@ -183,6 +247,7 @@ nac_family_clayton <- nac_family(
   psi_log_lt = clayton_psi_log_lt,
   root_log = clayton_root_log,
   inner_bell = clayton_inner_bell,
+  rflat = clayton_rflat,
   ## theta must stay positive: tau at least 1e-4, far below the standard
   ## error of a tau estimate at any sample size met in practice
   fit_tau_range = function() c(1e-4, 1 - 1e-4))

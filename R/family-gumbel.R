@@ -35,6 +35,8 @@ gumbel_psi_lt <- function(lt, theta) exp(-exp(lt / theta))
 
 gumbel_psi1m_lt <- function(lt, theta) -expm1(-exp(lt / theta))
 
+gumbel_psiInv <- function(u, theta) (-log(u))^theta
+
 gumbel_psiInv_log <- function(u, theta) theta * log(-log(u))
 
 gumbel_psiInv1m_log <- function(w, theta) theta * log(-log1p(-w))
@@ -107,6 +109,7 @@ nac_family_gumbel <- nac_family(
   psi = gumbel_psi,
   psi_lt = gumbel_psi_lt,
   psi1m_lt = gumbel_psi1m_lt,
+  psiInv = gumbel_psiInv,
   psiInv_log = gumbel_psiInv_log,
   inner_log = gumbel_inner_log,
   tau = function(theta) (theta - 1) / theta,      # theta - 1 is exact near 1

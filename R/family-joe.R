@@ -157,6 +157,22 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
   nac_V(lv, v)
 }
 
+## psi(E / V) from 1 / V where V is below e^600, and on the log scale
+## where it is above, so that 1 / V cannot underflow.
+joe_Uprep <- function(V) {
+  V$iv <- exp(-V$lv)
+  V$far <- which(V$lv > 600)
+  V
+}
+
+joe_U <- function(E, P, theta) {
+  out <- joe_psi(E * P$iv, theta)
+  far <- P$far
+  if (length(far))
+    out[far] <- joe_psi_lt(log(E[far]) - P$lv[far], theta)
+  out
+}
+
 ## ---------------------------------------------------------------------
 ## Derivatives, for the densities (density.R) and log C: see the fields
 ## basis, psiInvD_log, psi_log_lt, root_log and inner_bell in families.R.
@@ -227,8 +243,8 @@ nac_family_joe <- nac_family(
   tail_upper = tail_2m2pow,
   rV0 = joe_rV0,
   rV01 = joe_rV01,
-  Uprep = function(V) V,
-  U = function(E, P, theta) joe_psi_lt(log(E) - P$lv, theta),
+  Uprep = joe_Uprep,
+  U = joe_U,
   basis = "factorial",
   psiInvD_log = joe_psiInvD_log,
   psiInv1m_log = joe_psiInv1m_log,

@@ -346,7 +346,93 @@ nac_fit_tau <- function(tau, family, tol, counts = NULL) {
     pairs = as.integer(st[, "pairs"]),
     range_clamped = range_clamped[order_pre],
     nesting_clamped = nesting_clamped[order_pre])
-  list(model = models[[K]], nodes = table)
+  list(model = models[[K]], nodes = table,
+       pair_cols = lapply(nodes[order_pre], `[[`, "pairs"))
+}
+
+## The fit of the tree of 'model' to a tau matrix: every node's theta from
+## the average tau over the pairs of variables whose lowest common node it
+## is, clamped as nac_fit_tau() clamps it, and lowered to its children's
+## smallest theta where it lies above it.  Returns what nac_fit_tau() does.
+nac_fit_tree_tau <- function(tau, model) {
+  recs <- nac_nodes(model)
+  K <- length(recs)
+  family <- model$family
+  fam <- nac_family_get(family)
+  rng <- fam$fit_tau_range()
+  r <- fam$range
+  PI <- nac_pair_index(nrow(tau))
+  parent <- vapply(recs, `[[`, 0L, "parent")
+  kids <- lapply(seq_len(K), function(i) which(parent == i))
+  st <- matrix(0, K, 4L, dimnames = list(NULL, c("tau", "min", "max", "pairs")))
+  pair_cols <- vector("list", K)
+  for (i in seq_len(K)) {
+    nd <- recs[[i]]$node
+    groups <- c(as.list(nd$vars), lapply(nd$children, nac_vars))
+    v <- unlist(groups)
+    lab <- rep(seq_along(groups), lengths(groups))
+    pair_cols[[i]] <- PI[v, v][outer(lab, lab, "<")]
+    st[i, ] <- nac_cross_tau(tau, groups)
+  }
+  theta <- numeric(K)
+  range_clamped <- nesting_clamped <- logical(K)
+  built <- vector("list", K)
+  for (i in rev(seq_len(K))) {
+    t <- st[i, "tau"]
+    range_clamped[i] <- t < rng[1L] || t > rng[2L]
+    th <- tau2theta(family, min(max(t, rng[1L]), rng[2L]))
+    th <- min(max(th, r$lower), r$model_upper)
+    ch <- kids[[i]]
+    if (length(ch) && th > min(theta[ch])) {
+      th <- min(theta[ch])
+      nesting_clamped[i] <- TRUE
+    }
+    theta[i] <- th
+    built[[i]] <- nacModel(family, th, recs[[i]]$node$vars, built[ch])
+    built[ch] <- list(NULL)
+  }
+  table <- data.frame(
+    parent = parent, depth = vapply(recs, `[[`, 0L, "depth"),
+    vars = I(lapply(recs, function(rec) rec$node$vars)),
+    theta = theta, tau = theta2tau(family, theta),
+    tau_data = st[, "tau"], tau_min = st[, "min"], tau_max = st[, "max"],
+    pairs = as.integer(st[, "pairs"]),
+    range_clamped = range_clamped, nesting_clamped = nesting_clamped)
+  list(model = built[[1L]], nodes = table, pair_cols = pair_cols)
+}
+
+## The covariance matrix of the thetas of a tau fit 'fit' (as nac_fit_tau()
+## returns it) from the concordance counts S: each node's average tau is a
+## U-statistic whose covariances with the others' the jackknife estimates
+## (as nac_se_diff() does for one difference), and theta = iTau(tau) adds
+## the factor 1 / tau'(theta) (the delta method).  Nodes whose tau or theta
+## was clamped have NA.
+nac_tau_vcov <- function(fit, S, family) {
+  n <- nrow(S)
+  K <- nrow(fit$nodes)
+  G <- vapply(fit$pair_cols, function(p)
+    .rowMeans(S[, p, drop = FALSE], n, length(p)), numeric(n))
+  G <- matrix(G, n)
+  G <- G - rep(colMeans(G), each = n)
+  C <- 4 * crossprod(G) / (n * (n - 1) * (n - 2)^2)
+  theta <- fit$nodes$theta
+  g <- 1 / nac_dtau(nac_family_get(family), theta)
+  V <- C * outer(g, g)
+  bad <- fit$nodes$range_clamped | fit$nodes$nesting_clamped
+  V[bad, ] <- NA_real_
+  V[, bad] <- NA_real_
+  dimnames(V) <- list(nac_theta_names(K), nac_theta_names(K))
+  V
+}
+
+## d tau / d theta of the family at theta, by central differences (one-sided
+## at the ends of the range).
+nac_dtau <- function(fam, theta) {
+  h <- 1e-6 * pmax(1, abs(theta))
+  r <- fam$range
+  lo <- pmax(theta - h, r$lower)
+  hi <- pmin(theta + h, if (is.finite(r$upper)) r$upper * (1 - 1e-12) else Inf)
+  (fam$tau(hi) - fam$tau(lo)) / (hi - lo)
 }
 
 ## ---------------------------------------------------------------------
@@ -438,33 +524,97 @@ check_families <- function(family, call) {
 ## a given 'tol' merges instead when they differ by less than tol (the
 ## earlier default was 2 / sqrt(n), three standard deviations of a tau
 ## estimate under independence).
-fitNAC <- function(x, family, tol = NULL) {
+fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
+                   model = NULL) {
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
                   call = call)
-  check_given(family, "family", call)
-  family <- check_families(family, call)
+  method <- if (identical(method, c("tau", "ml"))) "tau"
+            else check_choice(method, "method", c("tau", "ml"), call = call)
+  if (is.null(model)) {
+    check_given(family, "family", call)
+    family <- check_families(family, call)
+  } else {
+    model <- nac_check_fit_model(model, ncol(x), call)
+    if (!missing(family) &&
+        !identical(check_families(family, call), model$family))
+      check_fail(sprintf("'family' must be left out or be the family of 'model' (\"%s\")",
+                         model$family), call)
+    family <- model$family
+    if (!is.null(tol))
+      check_fail("'tol' must be NULL when 'model' gives the tree", call)
+  }
   if (!is.null(tol))
     tol <- check_number(tol, "tol", 0, call = call)
   R <- nac_ranks(x)
   tau <- nac_tau(R)
-  S <- if (is.null(tol) || any(tau < 0)) nac_concordances(R)
+  S <- nac_concordances(R)
   nac_warn_negative(tau, S, call)
-  fits <- lapply(family, function(f) nac_fit_tau(tau, f, tol, S))
-  statistics <- choice <- NULL
+  fits <- if (is.null(model)) lapply(family, function(f) nac_fit_tau(tau, f, tol, S))
+          else list(nac_fit_tree_tau(tau, model))
+  n <- nrow(x)
+  u <- R / (n + 1)
+  statistics <- choice <- optim <- NULL
   best <- 1L
-  if (length(family) > 1L) {
-    Cn <- nac_ecopula(R)
-    statistics <- vapply(fits, function(f) nac_cvm(R, f$model, Cn), 0)
-    names(statistics) <- family
-    best <- which.min(statistics)
-    choice <- nac_choice(fits, family, statistics)
+  df <- nrow(fits[[1L]]$nodes)
+  if (method == "tau") {
+    if (length(family) > 1L) {
+      Cn <- nac_ecopula(R)
+      statistics <- vapply(fits, function(f) nac_cvm(R, f$model, Cn), 0)
+      names(statistics) <- family
+      best <- which.min(statistics)
+      choice <- nac_choice(fits, family, statistics)
+    }
+    fit <- fits[[best]]
+    nodes <- fit$nodes
+    loglik <- sum(nac_dlog(u, fit$model, rep(TRUE, ncol(u))))
+    vcov <- nac_tau_vcov(fit, S, family[best])
+    fitted <- fit$model
+  } else {
+    ## from the tau estimates, or from the thetas of the model given
+    starts <- if (is.null(model)) lapply(fits, `[[`, "model") else list(model)
+    mls <- lapply(starts, function(m) nac_fit_ml(u, m, call))
+    ll <- vapply(mls, `[[`, 0, "loglik")
+    best <- which.max(ll)
+    if (length(family) > 1L)
+      choice <- data.frame(logLik = ll, AIC = -2 * ll + 2 * df,
+                           row.names = family)
+    ml <- mls[[best]]
+    nodes <- fits[[best]]$nodes
+    nodes$theta <- unname(ml$theta)
+    nodes$tau <- theta2tau(family[best], nodes$theta)
+    nodes$range_clamped <- nodes$nesting_clamped <- NULL
+    nodes$boundary <- ml$boundary
+    loglik <- ml$loglik
+    vcov <- ml$vcov
+    optim <- ml$optim
+    fitted <- ml$model
   }
-  structure(list(model = fits[[best]]$model, family = family[best],
-                 tau = tau, tol = tol, n = nrow(x),
-                 nodes = fits[[best]]$nodes, statistics = statistics,
-                 choice = choice, call = call),
+  structure(list(model = fitted, family = family[best],
+                 tau = tau, tol = tol, n = n,
+                 nodes = nodes, statistics = statistics,
+                 choice = choice, call = call, method = method,
+                 tree = if (is.null(model)) "agglomeration" else "given",
+                 loglik = loglik, df = df, vcov = vcov, optim = optim),
             class = "nacFit")
+}
+
+## The model whose tree fitNAC() is to fit, checked: a nacModel() (or the
+## model of a fit) on the variables 1 to d, d the number of columns of the
+## data, with at least two variables or children at every node (with one,
+## the node's theta would not change the copula).
+nac_check_fit_model <- function(model, d, call) {
+  model <- check_model(model, call = call)
+  if (nac_dim(model) != d)
+    check_fail(sprintf("'model' must have dimension %d, the number of columns of 'x'",
+                       d), call)
+  recs <- nac_nodes(model)
+  size <- vapply(recs, function(rec)
+    length(rec$node$vars) + length(rec$node$children), 0L)
+  if (any(size < 2L))
+    check_fail(sprintf("'model' must have two or more variables or children at every node (node %d has one)",
+                       which(size < 2L)[1L]), call)
+  model
 }
 
 ## Pairs of variables whose tau lies below minus z standard errors of
@@ -529,6 +679,13 @@ nac_choice <- function(fits, family, statistics) {
 ## The choice table of a fit of several families, as print() and summary()
 ## show it.
 nac_print_choice <- function(choice, chosen, digits) {
+  if (!is.null(choice$logLik)) {
+    cat("Family chosen by the log-likelihood: ", chosen, "\n", sep = "")
+    print(data.frame(logLik = nac_format_ll(choice$logLik, digits),
+                     AIC = nac_format_ll(choice$AIC, digits),
+                     row.names = rownames(choice)), right = FALSE)
+    return(invisible())
+  }
   cat("Family chosen by the Cramer-von Mises statistic: ", chosen, "\n",
       sep = "")
   clamp <- ifelse(choice$clamped == 0, "none",
@@ -686,8 +843,9 @@ nac_var_text <- function(v, names) {
 }
 
 print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
-  cat(sprintf("Fitted by agglomeration on Kendall's tau to %d observations, %s\n",
-              x$n, nac_merge_text(x$tol, digits)))
+  cat(nac_fit_text(x, digits), "\n", sep = "")
+  if (!is.null(x$loglik))
+    cat(nac_loglik_text(x$loglik, x$df, digits), "\n", sep = "")
   if (!is.null(x$choice))
     nac_print_choice(x$choice, x$family, digits)
   print(x$model, digits = digits)
@@ -698,6 +856,33 @@ print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
   nac_print_clamps(x$nodes)
   invisible(x)
 }
+
+## How a fit was made, as print() and summary() show it: by maximum
+## likelihood or on Kendall's tau, the tree by agglomeration (and its rule
+## of merging) or given.
+nac_fit_text <- function(x, digits) {
+  ml <- identical(x$method, "ml")
+  given <- identical(x$tree, "given")
+  if (!ml && !given)
+    return(sprintf("Fitted by agglomeration on Kendall's tau to %d observations, %s",
+                   x$n, nac_merge_text(x$tol, digits)))
+  sprintf("Fitted by %s to %d observations, %s",
+          if (ml) "maximum likelihood" else "Kendall's tau", x$n,
+          if (given) "the tree given"
+          else paste("the tree by agglomeration on Kendall's tau,",
+                     nac_merge_text(x$tol, digits)))
+}
+
+## "Log-likelihood 123.4 (5 parameters), AIC -236.8".
+nac_loglik_text <- function(loglik, df, digits)
+  sprintf("Log-likelihood %s (%d %s), AIC %s",
+          nac_format_ll(loglik, digits), as.integer(df),
+          if (df == 1) "parameter" else "parameters",
+          nac_format_ll(-2 * loglik + 2 * df, digits))
+
+## Log-likelihoods and AICs to at least two decimals.
+nac_format_ll <- function(v, digits)
+  format(round(v, 2), nsmall = 2, digits = max(digits, 7))
 
 ## "1", "1 and 3", "1, 3 and 4".
 nac_and <- function(x) {
@@ -719,7 +904,8 @@ nac_merge_text <- function(tol, digits) {
   else sprintf("tol = %s", format(tol, digits = digits))
 }
 
-## Notes on the nodes whose tau or theta was clamped.
+## Notes on the nodes whose tau or theta was clamped, and on the estimates
+## by maximum likelihood at the boundary of the parameter space.
 nac_print_clamps <- function(nodes) {
   if (any(nodes$range_clamped))
     cat("Average tau outside the family's range, clamped to it at ",
@@ -727,13 +913,19 @@ nac_print_clamps <- function(nodes) {
   if (any(nodes$nesting_clamped))
     cat("Theta lowered to a child's theta for nesting at ",
         nac_nodes_text(nodes$nesting_clamped), "\n", sep = "")
+  if (any(nodes$boundary))
+    cat("Estimate at the boundary (a child at its parent's theta or an end of the range), without a standard error, at ",
+        nac_nodes_text(nodes$boundary), "\n", sep = "")
 }
 
 summary.nacFit <- function(object, ...) {
+  se <- if (!is.null(object$vcov)) sqrt(pmax(diag(object$vcov), 0))
   structure(list(family = object$family, n = object$n, tol = object$tol,
                  d = nrow(object$tau), names = colnames(object$tau),
                  nodes = object$nodes, statistics = object$statistics,
-                 choice = object$choice),
+                 choice = object$choice, method = object$method,
+                 tree = object$tree, loglik = object$loglik, df = object$df,
+                 se = se),
             class = "summary.nacFit")
 }
 
@@ -741,8 +933,13 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
                                  ...) {
   cat(sprintf("Nested Archimedean copula, %s family: %d variables, %d observations\n",
               x$family, x$d, x$n))
-  cat(sprintf("Agglomeration on Kendall's tau, %s\n",
-              nac_merge_text(x$tol, digits)))
+  if (!identical(x$method, "ml") && !identical(x$tree, "given"))
+    cat(sprintf("Agglomeration on Kendall's tau, %s\n",
+                nac_merge_text(x$tol, digits)))
+  else cat(sub("^Fitted by ([^,]*) to [0-9]+ observations, ", "Fitted by \\1, ",
+               nac_fit_text(x, digits)), "\n", sep = "")
+  if (!is.null(x$loglik))
+    cat(nac_loglik_text(x$loglik, x$df, digits), "\n", sep = "")
   if (!is.null(x$choice))
     nac_print_choice(x$choice, x$family, digits)
   nd <- x$nodes
@@ -750,13 +947,22 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
   tab <- data.frame(
     node = paste0(strrep("  ", nd$depth), seq_len(nrow(nd))),
     variables = vapply(nd$vars, nac_var_text, "", x$names),
-    theta = fmt(nd$theta), tau = fmt(nd$tau), data = fmt(nd$tau_data),
+    theta = fmt(nd$theta))
+  if (!is.null(x$se))
+    tab$se <- ifelse(is.na(x$se), "NA", fmt(x$se))
+  tab <- cbind(tab, data.frame(
+    tau = fmt(nd$tau), data = fmt(nd$tau_data),
     min = fmt(nd$tau_min), max = fmt(nd$tau_max),
-    pairs = format(nd$pairs))
-  names(tab)[5L] <- "tau (data)"
+    pairs = format(nd$pairs)))
+  names(tab)[names(tab) == "data"] <- "tau (data)"
+  names(tab)[names(tab) == "se"] <- "std. error"
   cat("\nNodes, children below their parent; tau (data), min, max: the average,\n",
       "smallest and largest tau of the data over the pairs of variables whose\n",
       "lowest common node it is\n", sep = "")
+  if (!is.null(x$se))
+    cat(if (identical(x$method, "ml"))
+      "std. error: from the observed information, the margins taken as known\n"
+      else "std. error: the jackknife's of the average taus, by the delta method\n")
   nac_print_table(tab, wrap = "variables")
   nac_print_clamps(nd)
   invisible(x)
@@ -769,7 +975,9 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
 nac_print_table <- function(tab, wrap, width = getOption("width")) {
   cols <- names(tab)
   w <- vapply(cols, function(cn) max(nchar(c(cn, tab[[cn]]))), 0)
-  room <- max(20, width - sum(w[cols != wrap]) - (length(cols) - 1))
+  ## at least the longest item (with its comma) on a line
+  longest <- max(nchar(unlist(strsplit(tab[[wrap]], ", ", fixed = TRUE)))) + 1L
+  room <- max(min(20, longest), width - sum(w[cols != wrap]) - (length(cols) - 1))
   pieces <- lapply(tab[[wrap]], function(txt) {
     items <- strsplit(txt, ", ", fixed = TRUE)[[1L]]
     lines <- character(0)

@@ -36,10 +36,14 @@ by_cases <- function(x, first, f, g) {
   r
 }
 
-## log(1 - e^-x), for x >= 0 (Maechler's switch at log 2).
-log1mexp <- function(x)
-  by_cases(x, x <= log(2), function(x) log(-expm1(-x)),
-           function(x) log1p(-exp(-x)))
+## log(1 - e^-x), for x >= 0 (Maechler's switch at log 2): the first form
+## on the whole vector, then the second on the elements above log 2.
+log1mexp <- function(x) {
+  r <- log(-expm1(-x))
+  big <- which(x > log(2))
+  r[big] <- log1p(-exp(-x[big]))
+  r
+}
 
 ## log(1 - e^-t) from lt = log t: as log1mexp(exp(lt)), but also where t
 ## underflows, since log(1 - e^-t) = lt - t/2 + O(t^2) for small t.

@@ -217,12 +217,15 @@ nac_nodes <- function(model) {
 }
 
 ## Stops unless 'model' is a valid nacModel (checked again as nacModel()
-## checks it) whose variables are exactly 1..d.  Returns the model as
-## nac_recheck() rebuilds it.
+## checks it) whose variables are exactly 1..d, or a fit (fitNAC()) whose
+## model is.  Returns the model as nac_recheck() rebuilds it.
 check_model <- function(model, name = "model", call = check_caller()) {
   check_given(model, name, call)
+  if (inherits(model, "nacFit"))
+    model <- model$model
   if (!inherits(model, "nacModel"))
-    check_fail(sprintf("'%s' must be a nacModel() object", name), call)
+    check_fail(sprintf("'%s' must be a nacModel() or fitNAC() object", name),
+               call)
   model <- nac_recheck(model, call)
   nac_check_reflect(model, name, call)
   ## the variables are distinct positive whole numbers, so they are 1 to d
@@ -259,8 +262,6 @@ nac_reflected <- function(model, d) {
 
 nacReflect <- function(model, vars) {
   call <- sys.call()
-  if (inherits(model, "nacFit"))
-    model <- model$model
   model <- check_model(model, call = call)
   check_given(vars, "vars", call)
   d <- nac_dim(model)

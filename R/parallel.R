@@ -10,12 +10,16 @@
 ## grouped into futures, nor on the backend chosen with future::plan().
 ##
 ## The blocks go in groups of consecutive blocks through the future
-## framework when the future package is installed, and through a plain loop
-## in this session otherwise.  The parent allocates the n x d result before
-## anything is drawn and copies each group's rows into it as soon as the
-## group is collected, keeping at most one group in flight per worker, so
-## that it holds little more than the result: the groups are cut so that
-## each holds about 1 / (nac_groups_per_worker * workers) of the rows.
+## framework when the future package is installed and a plan other than
+## future's sequential one is set; otherwise every block is drawn in this
+## session and its columns are written in place into the n x d result,
+## which is allocated once, before anything is drawn.  Through the future
+## framework, each future writes its blocks in place into the matrix of its
+## group, and the parent copies each group's rows into the result as soon
+## as the group is collected, keeping at most one group in flight per
+## worker, so that it holds little more than the result: the groups are
+## cut so that each holds about 1 / (nac_groups_per_worker * workers) of
+## the rows.
 ## Every block signals one progress step through progressr (when
 ## installed), which shows only where the user has enabled progressr's
 ## handlers.
@@ -73,29 +77,32 @@ nac_rng_keep <- function() {
 ## Draws consecutive blocks with 'sizes' rows each, the first from the
 ## stream with .Random.seed 'seed' and every further one from the next
 ## stream, into one matrix with the blocks' rows in order; signals tick()
-## after each block.  Runs where the future is evaluated and leaves that
-## session's generator state as it found it.
-nac_draw_blocks <- function(seed, sizes, model, approx, tick) {
+## after each block.  With 'put', nothing is allocated: each column of each
+## block goes to put(rows, j, x) as soon as it is drawn, 'rows' counting
+## from the first row of the first block, and NULL is returned.  Runs where
+## the future is evaluated and leaves that session's generator state as it
+## found it.
+nac_draw_blocks <- function(seed, sizes, model, approx, tick, put = NULL) {
+  if (is.null(put)) {
+    U <- matrix(0, sum(sizes), nac_dim(model))
+    nac_draw_blocks(seed, sizes, model, approx, tick,
+                    function(rows, j, x) U[rows, j] <<- x)
+    return(U)
+  }
   restore <- nac_rng_keep()
   on.exit(restore())
   genv <- globalenv()
-  if (length(sizes) == 1L) {
-    assign(".Random.seed", seed, envir = genv)
-    U <- rnac_stream(sizes, model, approx)
-    tick()
-    return(U)
-  }
-  U <- matrix(0, sum(sizes), nac_dim(model))
   row <- 0L
   for (b in seq_along(sizes)) {
     if (b > 1L)
       seed <- parallel::nextRNGStream(seed)
     assign(".Random.seed", seed, envir = genv)
-    U[row + seq_len(sizes[b]), ] <- rnac_stream(sizes[b], model, approx)
+    rows <- row + seq_len(sizes[b])
+    rnac_stream(sizes[b], model, approx, function(j, x) put(rows, j, x))
     row <- row + sizes[b]
     tick()
   }
-  U
+  invisible(NULL)
 }
 
 ## A progressor with 'steps' steps that finishes when the function that
@@ -118,7 +125,7 @@ rnac_blocks <- function(n, model, approx, blocksize,
   nb <- as.integer(ceiling(n / blocksize))
   ## the result is allocated before anything is drawn
   U <- matrix(0, n, nac_dim(model))
-  seed <- nac_block_seed()
+  seed <- seed1 <- nac_block_seed()
   genv <- globalenv()
   caller <- get(".Random.seed", envir = genv, inherits = FALSE)
   on.exit(assign(".Random.seed", caller, envir = genv))
@@ -126,6 +133,10 @@ rnac_blocks <- function(n, model, approx, blocksize,
   sizes <- rep(bs, nb)
   sizes[nb] <- n - (nb - 1L) * bs
 
+  ## under future's sequential plan the futures would be evaluated in this
+  ## session one after the other: the blocks are drawn here directly
+  if (with_future && inherits(future::plan(), "sequential"))
+    with_future <- FALSE
   workers <- if (with_future) future::nbrOfWorkers() else 1
   ng <- as.integer(min(nb, nac_groups_per_worker * workers))
   ## blocks first[g] to last[g] make group g
@@ -144,9 +155,9 @@ rnac_blocks <- function(n, model, approx, blocksize,
   tick <- nac_progress(nb)
 
   if (!with_future) {
-    for (g in seq_len(ng))
-      U[rows(g), ] <- nac_draw_blocks(gseed[[g]], sizes[first[g]:last[g]],
-                                      model, approx, tick)
+    ## every block is drawn in this session and written in place
+    nac_draw_blocks(seed1, sizes, model, approx, tick,
+                    function(rows, j, x) U[rows, j] <<- x)
     return(U)
   }
   launch <- function(g)

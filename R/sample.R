@@ -68,13 +68,34 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## then n exponentials for each of its own variables in increasing order.
 ## A reflected variable is 1 - psi(E / V), from the same draws.
 ## A node's V is kept only until its last child's V is drawn.
-rnac_stream <- function(n, model, approx) {
-  nodes <- nac_nodes(model)
-  U <- matrix(0, n, nac_dim(model))
-  if (n == 0L)
+## A plain copula (a root without children, none of its variables
+## reflected) whose family has a cheaper exact method (the family's rflat)
+## is drawn by that method instead, in its own documented order.  With
+## 'put', nothing is allocated: each column j of the sample is handed to
+## put(j, x) as soon as it is drawn (the block path writes it in place into
+## a larger matrix), and NULL is returned.
+rnac_stream <- function(n, model, approx, put = NULL) {
+  if (is.null(put)) {
+    U <- matrix(0, n, nac_dim(model))
+    if (n > 0L)
+      rnac_stream(n, model, approx, function(j, x) U[, j] <<- x)
     return(U)
+  }
+  if (n == 0L)
+    return(invisible(NULL))
+  if (!length(model$children) && !length(model$reflect)) {
+    ## a plain copula: the family's own exact method where it is cheaper
+    fam <- nac_family_get(model$family)
+    draw <- if (!is.null(fam[["rflat"]]))
+      fam$rflat(length(model$vars), model$theta)
+    if (!is.null(draw)) {
+      draw(n, model$vars, put)
+      return(invisible(NULL))
+    }
+  }
+  nodes <- nac_nodes(model)
   K <- length(nodes)
-  refl <- nac_reflected(model, ncol(U))
+  refl <- nac_reflected(model, nac_dim(model))
   parent <- vapply(nodes, `[[`, 0L, "parent")
   ## last[i]: i's last child in preorder (i itself for a leaf)
   last <- seq_len(K)
@@ -93,14 +114,14 @@ rnac_stream <- function(n, model, approx) {
       ## 1 - psi(E / V) for a reflected one, from log V
       P <- fam$Uprep(V)
       for (j in node$vars)
-        U[, j] <- if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
-                  else fam$U(rexp(n), P, node$theta)
+        put(j, if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
+               else fam$U(rexp(n), P, node$theta))
       P <- NULL
     }
     Vs[[i]] <- V
     for (k in which(last == i)) Vs[k] <- list(NULL)
   }
-  U
+  invisible(NULL)
 }
 
 ## The smallest 'approx' of rnac().  Above 'approx' the sum of v Sibuya

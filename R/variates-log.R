@@ -17,8 +17,10 @@
 
 ## log sin(pi a) for a in (0, 1) given with its complement ac = 1 - a,
 ## each accurate: the sine is taken of the smaller, so that it keeps its
-## relative accuracy near both ends.
-log_sinpi <- function(a, ac) log(sinpi(pmin(a, ac)))
+## relative accuracy near both ends.  For arguments in [0, 1), R's sinpi(x)
+## is sin(pi * x) (its reduction leaves them as they are, and pi is the
+## same double), which is formed here directly, without the reduction.
+log_sinpi <- function(a, ac) log(sin(pi * pmin(a, ac)))
 
 ## n logarithms of positive stable variates S with Laplace transform
 ## exp(-t^alpha), 0 < alpha <= 1, Ialpha = 1 - alpha given accurately.

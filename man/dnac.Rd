@@ -14,7 +14,8 @@ dnac(u, model, log = FALSE)
     dimension), or several points, the rows of a matrix (or data frame)
     with \eqn{d} columns; values in \eqn{[0, 1]}, or \code{NA}.}
   \item{model}{a \code{\link{nacModel}} whose variables are
-    \eqn{1, \dots, d}{1, ..., d}.}
+    \eqn{1, \dots, d}{1, ..., d}, or a fit (\code{\link{fitNAC}}), for
+    its model.}
   \item{log}{\code{TRUE} for the logarithm of the density.}
 }
 \details{

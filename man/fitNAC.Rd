@@ -3,16 +3,17 @@
 \alias{print.nacFit}
 \alias{summary.nacFit}
 \alias{print.summary.nacFit}
-\title{Fit a Nested Archimedean Copula from Kendall's Tau}
+\title{Fit a Nested Archimedean Copula, on Kendall's Tau or by Maximum Likelihood}
 \description{
   Finds the tree of a nested Archimedean copula and the parameter of
   each of its nodes from the matrix of pairwise Kendall's tau of the
-  data, by joining the most concordant groups of variables first.
-  Several families may be tried at once, and the one whose fit is
-  closest to the data kept.
+  data, by joining the most concordant groups of variables first, and
+  optionally estimates the parameters by maximum likelihood, for that
+  tree or for a tree you give.  Several families may be tried at once,
+  and the one whose fit is closest to the data kept.
 }
 \usage{
-fitNAC(x, family, tol = NULL)
+fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL)
 
 \method{print}{nacFit}(x, digits = getOption("digits") - 3L, ...)
 
@@ -28,13 +29,25 @@ fitNAC(x, family, tol = NULL)
     (\code{\link{pobs}}) give the same fit.  For the methods, an object
     of class \code{"nacFit"} or \code{"summary.nacFit"}.}
   \item{family}{one or more of \code{"AMH"}, \code{"Clayton"},
-    \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"} (case is ignored).}
+    \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"} (case is ignored).
+    With \code{model} it may be left out; given, it must be the model's
+    family.}
   \item{tol}{\code{NULL} (the default), to merge a group into its
     parent's node when their taus differ by at most three standard
     errors of that difference (see Details), or a tolerance on the scale
     of Kendall's tau within which a group joins its parent's node rather
     than becoming a child of it: a single number \eqn{\ge 0}{>= 0}.
-    \code{tol = 2/sqrt(nrow(x))} gives the default of earlier versions.}
+    \code{tol = 2/sqrt(nrow(x))} gives the default of earlier versions.
+    It must be \code{NULL} when \code{model} is given.}
+  \item{method}{\code{"tau"} (the default) for the parameters from the
+    average taus of the nodes, \code{"ml"} for the maximum of the
+    likelihood of the pseudo-observations (see Details).}
+  \item{model}{\code{NULL} (the default), to find the tree from the
+    data, or a \code{\link{nacModel}} (or a fit) on the variables 1 to
+    \eqn{d}{d}, the columns of \code{x}, whose tree and family are
+    fitted; its parameters are the starting values of \code{method =
+    "ml"}.  Every node must have two or more variables or children (with
+    one, its parameter would not change the copula).}
   \item{object}{an object of class \code{"nacFit"}.}
   \item{digits}{the number of significant digits to show.}
   \item{\dots}{not used.}
@@ -106,8 +119,87 @@ fitNAC(x, family, tol = NULL)
     child's.  Both kinds of clamping are recorded in the result and
     shown by \code{print()} and \code{summary()}.
   }
+  \subsection{Maximum likelihood}{
+    With \code{method = "ml"} the parameters maximise the
+    pseudo-log-likelihood \eqn{\sum_i \log c_\theta(U_i)}{sum_i log
+    c_theta(U_i)} (Genest, Ghoudi and Rivest, 1995), \eqn{c_\theta}{c_theta}
+    the copula's density (\code{\link{dnac}}) and \eqn{U_i}{U_i} the
+    pseudo-observations (\code{\link{pobs}}), over the parameters of the
+    tree: the tree found on Kendall's tau as above, or that of
+    \code{model}.  The maximisation starts from the estimates on Kendall's
+    tau (or from the parameters of \code{model}) and keeps to the
+    family's range and to the nesting condition (no child's parameter
+    below its parent's) through a parametrisation on the scale of
+    Kendall's tau, which every family maps onto \eqn{[0,
+    \tau_{top})}{[0, tau_top)} (\eqn{\tau_{top}}{tau_top} the largest tau
+    of the family's models: 1, 1/3 for AMH, the tau at
+    \eqn{\theta = 700}{theta = 700} for Frank):
+    \deqn{\tau_{root} = \tau_{top}\, \mathrm{plogis}(\eta_0), \quad
+      \tau_{child} = \tau_{parent} + (\tau_{top} - \tau_{parent})\,
+      \mathrm{plogis}(\eta_c),}{tau_root = tau_top plogis(eta_0),
+      tau_child = tau_parent + (tau_top - tau_parent) plogis(eta_c),}
+    with each \eqn{\eta}{eta} in \eqn{[-20, 20]}{[-20, 20]}, by
+    \code{\link{optim}}'s \code{"L-BFGS-B"}.  The same scale serves every
+    family (whose ranges of \eqn{\theta}{theta} differ, bounded for AMH and
+    not for Clayton), its increments have no units, and nesting is the
+    order of the taus.  A fit of \eqn{d = 10}{d = 10} variables in five
+    nodes to 2000 observations takes 3 to 5 seconds, in nine nodes 14 to
+    21.  Where the maximisation stops at a boundary that is no maximum
+    (the likelihood rising as a node moves off it, which the flat ends of
+    \code{plogis()} can hide from the optimiser), it starts again from
+    there with those nodes' taus half-way between their parent's and
+    \eqn{\tau_{top}}{tau_top}, up to three times; like any local method
+    it finds a local maximum.  It has converged when \code{optim()} says so or, where its line search
+    stopped short (as it can where the likelihood is flat near a bound),
+    when a Newton step from the estimate would gain less than
+    \eqn{10^{-4}}{1e-4} in log-likelihood; otherwise a warning says that
+    it has not.
+
+    The standard errors (\code{\link[=vcov.nacFit]{vcov}}) are those of the
+    observed information: minus the inverse of the Hessian of the
+    log-likelihood in \eqn{\theta}{theta} at the estimate, by central
+    differences with steps \eqn{10^{-4} \max(1, |\theta|)}{1e-4 max(1,
+    |theta|)}.  They treat the pseudo-observations as if the margins were
+    known, which they are not: the ranks estimate them, so the true
+    standard errors are larger (Genest, Ghoudi and Rivest, 1995).  In 60
+    samples of 500 from two-level models with taus 0.3 and 0.6, the
+    standard deviation of the estimates was 0.8 to 1.1 times the mean
+    standard error for Gumbel and Frank, and 1.2 (root) and 1.6 (child)
+    times for Clayton, whose density is largest in the lower corner,
+    where the ranks move the points most.  The tree
+    being chosen from the same data is not accounted for either.
+
+    A node whose estimate lies at the boundary of the parameter space,
+    within 4 steps of its parent's parameter (a child merged into its
+    parent) or of an end of the family's range (a root at independence,
+    say), has no standard error (\code{NA} in \code{vcov()} and
+    \code{confint()}, noted by \code{print()} and \code{summary()}):
+    there the usual asymptotic law does not hold.  The other nodes'
+    standard errors are then those of the model with the boundary nodes
+    held there, a merged child moving with its parent.  Where the
+    observed information is not positive definite, a warning says so and
+    no standard error is given.
+
+    With several families, each is fitted by maximum likelihood on the
+    same tree and the one with the largest log-likelihood kept (the
+    smallest AIC: every family has the same number of parameters,
+    one per node); the table of their log-likelihoods and AICs is kept
+    with it.
+  }
+  \subsection{Fits on Kendall's tau}{
+    With \code{method = "tau"} the log-likelihood at the estimates is
+    computed too, so that \code{\link[=logLik.nacFit]{logLik}} and
+    \code{AIC()} compare fits of both methods.  Its standard errors come
+    from the jackknife of the nodes' average taus (U-statistics, like the
+    standard errors of the merge rule) carried to \eqn{\theta}{theta} by
+    the delta method, \eqn{d\theta/d\tau = 1/\tau'(\theta)}{dtheta/dtau =
+    1/tau'(theta)}: they need no model of the margins, since Kendall's tau
+    depends on the ranks alone.  Nodes whose tau or parameter was clamped
+    have none.
+  }
   \subsection{Several families}{
-    When \code{family} names several families, each is fitted and the one
+    When \code{family} names several families with \code{method =
+    "tau"}, each is fitted and the one
     with the smallest Cramér--von Mises statistic (see
     \code{\link{gofNAC}}) is kept; the statistics of all of them are kept
     with it.  \code{print()} and \code{summary()} show them in a table,
@@ -156,11 +248,31 @@ fitNAC(x, family, tol = NULL)
     nodes whose average tau was clamped into the family's range) and
     \code{distance} (the largest distance of a node's average tau to that
     range, 0 if none); otherwise \code{NULL};}
-  \item{call}{the call.}
+  \item{call}{the call;}
+  \item{method}{\code{"tau"} or \code{"ml"};}
+  \item{tree}{\code{"agglomeration"} or \code{"given"} (the tree of
+    \code{model});}
+  \item{loglik, df}{the log-likelihood at the estimate and the number of
+    parameters (nodes);}
+  \item{vcov}{the covariance matrix of the parameters (see Details),
+    \code{NA} where there is none.}
+  \item{optim}{for \code{method = "ml"}, how the maximisation ended:
+    \code{converged} (\code{TRUE} or \code{FALSE}), what
+    \code{\link{optim}} reported (\code{convergence}, \code{message} and
+    \code{counts}) and \code{decrement}, the gain of log-likelihood that a
+    Newton step from the estimate promises (over the nodes not at the
+    boundary); otherwise \code{NULL}.}
+  With \code{method = "ml"} the table \code{nodes} holds the maximum
+  likelihood estimates in \code{theta} and \code{tau}, has a column
+  \code{boundary} (whether the estimate is at the boundary) in place of
+  \code{range_clamped} and \code{nesting_clamped}, and \code{choice}
+  (several families) has the columns \code{logLik} and \code{AIC}, while
+  \code{statistics} is \code{NULL}.
 
   \code{summary()} returns an object of class \code{"summary.nacFit"},
   which prints the table of nodes: for each, its own variables (with
-  the column names of \code{x}), its parameter and tau, and the average,
+  the column names of \code{x}), its parameter, its standard error, its
+  tau, and the average,
   smallest and largest tau of the data at the node, in one block at the
   console width (long lists of variables are wrapped).  The methods for
   \code{print()} return their argument invisibly.
@@ -169,8 +281,15 @@ fitNAC(x, family, tol = NULL)
   Okhrin, O., Okhrin, Y. and Schmid, W. (2013). On the structure and
   estimation of hierarchical Archimedean copulas. \emph{Journal of
   Econometrics} \bold{173}(2), 189--204.
+
+  Genest, C., Ghoudi, K. and Rivest, L.-P. (1995). A semiparametric
+  estimation procedure of dependence parameters in multivariate families
+  of distributions. \emph{Biometrika} \bold{82}(3), 543--552.
 }
 \seealso{
+  \code{\link{nacFit-methods}} for \code{coef()}, \code{vcov()},
+  \code{logLik()}, \code{confint()} and \code{simulate()} of a fit,
+  \code{\link{plot.nacFit}} for its tree, \code{\link{tauMatrix}};
   \code{\link{gofNAC}} to test the fit; \code{\link{corKendall}} and
   \code{\link{pobs}}; \code{\link{nacModel}} for the fitted object,
   \code{\link{rnac}} to sample from it and \code{\link{pnac}} for its
@@ -189,6 +308,15 @@ summary(fit)
 
 ## the family closest to the data among three
 fitNAC(U, c("Clayton", "Frank", "Gumbel"))$statistics
+
+## maximum likelihood on the same tree, with standard errors
+ml <- fitNAC(U, "Gumbel", method = "ml")
+summary(ml)
+AIC(fit, ml)
+
+## maximum likelihood for a tree you give
+fitNAC(U, model = nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:5)),
+       method = "ml")
 }
 \keyword{multivariate}
 \keyword{models}

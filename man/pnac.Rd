@@ -13,7 +13,8 @@ pnac(u, model, lower.tail = TRUE, log.p = FALSE)
     dimension), or several points, the rows of a matrix (or data frame)
     with \eqn{d} columns; values in \eqn{[0, 1]}, or \code{NA}.}
   \item{model}{a \code{\link{nacModel}} whose variables are
-    \eqn{1, \dots, d}{1, ..., d}.}
+    \eqn{1, \dots, d}{1, ..., d}, or a fit (\code{\link{fitNAC}}), for
+    its model.}
   \item{lower.tail}{\code{TRUE} for \eqn{P(U \le u)}{P(U <= u)}, the
     copula; \code{FALSE} for the survival probability
     \eqn{P(U > u)}{P(U > u)}, every coordinate above its value.}

@@ -14,7 +14,8 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     in \code{\link{runif}}, a numeric vector of length > 1, whose length
     is taken; a data frame, a list or a character vector is refused).}
   \item{model}{a \code{\link{nacModel}} whose variables are
-    \eqn{1, \dots, d}{1, ..., d}.}
+    \eqn{1, \dots, d}{1, ..., d}, or a fit (\code{\link{fitNAC}}), for
+    its model.}
   \item{approx}{a whole number \eqn{\ge 100}{>= 100} (Joe and Frank families):
     the inner law of a Joe child given \eqn{V_p}{Vp}, a sum of
     \eqn{V_p}{Vp} Sibuya variates, is drawn exactly for
@@ -71,6 +72,15 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     A child with the parameter of its parent has \eqn{V_c = V_p}{Vc = Vp},
     and a root at independence (AMH \eqn{\theta = 0}{theta = 0}, Gumbel or
     Joe \eqn{\theta = 1}{theta = 1}) has \eqn{V = 1}; neither draws.
+
+    A plain Clayton copula (a model without children) is drawn instead by
+    conditional inversion, which is exact and costs less: \eqn{U_1 = W_1}{U_1 = W_1}
+    and, for \eqn{k = 2, \dots, d}{k = 2, ..., d},
+    \eqn{U_k = (1 + x_k)^{-1/\theta}}{U_k = (1 + x_k)^(-1/theta)} with
+    \eqn{x_k = S_{k-1}(W_k^{-\theta/(1 + (k-1)\theta)} - 1)}{x_k = S_(k-1) (W_k^(-theta / (1 + (k - 1) theta)) - 1)},
+    \eqn{S_1 = W_1^{-\theta}}{S_1 = W_1^-theta} and
+    \eqn{S_k = S_{k-1} + x_k}{S_k = S_(k-1) + x_k}, for independent uniform
+    variates \eqn{W_k}.
   }
   \subsection{Accuracy at strong dependence}{
     At strong dependence these variates spread over thousands of orders
@@ -121,7 +131,9 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     by node in preorder (a node, then the subtrees of its children in
     order); at each node first its \eqn{V} (\code{n} values), then
     \code{n} standard exponential variates (\code{\link{rexp}}) for each
-    of its own variables in increasing order. The result is allocated
+    of its own variables in increasing order; a plain Clayton copula
+    draws \code{n} uniforms (\code{\link{runif}}) for each variable in
+    increasing order. The result is allocated
     before anything is drawn, and the sampler keeps no state.
   }
   \subsection{Blocks and parallel workers}{
@@ -155,7 +167,8 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     When the \pkg{future} package is installed, the blocks go in groups
     of consecutive blocks through \code{\link[future]{future}()}, so that
     \code{future::plan()} chooses where they are drawn: in this session
-    (\code{sequential}, the default), in forked processes
+    (\code{sequential}, the default, where the blocks are drawn without
+    futures and written in place into the result), in forked processes
     (\code{multicore}), in background sessions (\code{multisession}), on
     PSOCK workers (\code{cluster}) or under any scheduler that the
     \pkg{future} framework supports.  The workers must find

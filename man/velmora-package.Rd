@@ -30,9 +30,14 @@
       of the families and its inverse; \code{\link{tailDependence}}.
     \item \code{\link{pobs}}, \code{\link{corKendall}},
       \code{\link{fitNAC}}, \code{\link{gofNAC}}: pseudo-observations,
-      Kendall's tau matrices, fitting the tree and its parameters to data,
-      and goodness-of-fit tests (Cramér--von Mises, or by the Rosenblatt
-      transform).
+      Kendall's tau matrices, fitting the tree and its parameters to data
+      (on Kendall's tau or by maximum likelihood), and goodness-of-fit
+      tests (Cramér--von Mises, or by the Rosenblatt transform); a fit answers \code{coef()}, \code{vcov()}, \code{logLik()},
+      \code{confint()}, \code{simulate()} and \code{plot()}
+      (\code{\link{nacFit-methods}}).
+    \item \code{\link{tauMatrix}}, \code{\link{tailMatrix}}: the
+      matrices of Kendall's tau and of tail dependence that a model
+      implies; \code{\link{plot.nacModel}}: the tree as a dendrogram.
   }
   Generators:
   \itemize{

@@ -4,7 +4,9 @@
 # pnac(), and scatter plots of one pair per level written to
 # demo-output/nac-levels.png.  Then the five families fitted to daily
 # stock index returns, with a goodness-of-fit test, and the data against a
-# sample of the best fit in demo-output/eustock-pairs.png.
+# sample of the best fit in demo-output/eustock-pairs.png; the families
+# fitted by maximum likelihood, their AICs, and the tree of the best in
+# demo-output/eustock-tree.png.
 library(velmora)
 
 ## Dimension 6: variable 1 at the root; variable 2 in a child whose own
@@ -137,3 +139,17 @@ for (k in 1:2) {
 par(op)
 invisible(dev.off())
 cat("\nThe data against a sample of the fitted copula written to", file2, "\n")
+
+## Maximum likelihood on the same tree: the log-likelihoods and AICs of the
+## families, and the tree of the best
+ml <- fitNAC(x, families, method = "ml")
+cat("\nMaximum likelihood, each family on the same tree (log-likelihood, AIC):\n\n")
+print(round(ml$choice, 2))
+cat("\nThe best by AIC, with standard errors:\n\n")
+print(round(cbind(estimate = coef(ml), se = sqrt(diag(vcov(ml)))), 4))
+file3 <- file.path(out_dir, "eustock-tree.png")
+png(file3, width = 640, height = 400, res = 100)
+plot(ml, main = sprintf("EuStockMarkets: the %s tree by maximum likelihood",
+                        ml$family), cex.main = 0.95)
+invisible(dev.off())
+cat("\nThe fitted tree written to", file3, "\n")

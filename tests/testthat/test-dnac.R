@@ -207,7 +207,7 @@ bad_dnac <- list(
        "'u' must be of length 3, the model's dimension, or a matrix with 3 columns"),
   list(quote(dnac(matrix(0.5, 2, 2), m)), "'u' must have 3 columns, the model's dimension"),
   list(quote(dnac(c(0.5, 1.5, 0.5), m)), "'u' must have values in [0, 1]"),
-  list(quote(dnac(c(0.5, 0.5, 0.5), "m")), "'model' must be a nacModel() object"),
+  list(quote(dnac(c(0.5, 0.5, 0.5), "m")), "'model' must be a nacModel() or fitNAC() object"),
   list(quote(dnac(c(0.5, 0.5, 0.5), m, log = NA)), "'log' must be TRUE or FALSE"),
   list(quote(dnac(c(0.5, 0.5, 0.5), m, log = "yes")), "'log' must be TRUE or FALSE"),
   list(quote(pnac(c(0.5, 0.5, 0.5), m, log.p = c(TRUE, FALSE))),

@@ -81,7 +81,7 @@ test_that("a model used as a whole must hold the variables 1 to d", {
     expect_identical(conditionCall(err), call)
   }
   expect_error(rnac(5, list(family = "Gumbel")),
-               "'model' must be a nacModel() object", fixed = TRUE)
+               "'model' must be a nacModel() or fitNAC() object", fixed = TRUE)
 })
 
 test_that("print() shows the tree with theta, tau and variables", {

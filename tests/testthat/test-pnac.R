@@ -89,6 +89,13 @@ test_that("values keep their accuracy where the generators' arguments underflow"
   v <- 1 - 1e-12
   expect_equal(1 - pnac(c(v, v), nacModel("Clayton", th, 1:2)),
                -expm1(-log1p(2 * expm1(-th * log(v))) / th), tolerance = 1e-9)
+  # a lower corner where u_1^-theta overflows: C(u_1, u_2) =
+  # u_1 (1 + (u_2^-theta - 1) u_1^theta)^(-1/theta), which is u_1 to within
+  # 1e-900 relatively
+  expect_equal(pnac(c(1e-200, 0.5), nacModel("Clayton", 5, 1:2)), 1e-200,
+               tolerance = 1e-14)
+  expect_equal(pnac(rbind(c(1e-200, 0.5), c(0.5, 0.5)), nacModel("Clayton", 5, 1:2)),
+               c(1e-200, (2 * 2^5 - 1)^(-1 / 5)), tolerance = 1e-14)
 })
 
 test_that("points are given as a vector, a matrix or a data frame; NA gives NA", {
@@ -110,7 +117,7 @@ bad_pnac <- list(
   list(quote(pnac(matrix(0.5, 2, 2), m)), "'u' must have 3 columns, the model's dimension"),
   list(quote(pnac(c(0.5, 1.5, 0.5), m)), "'u' must have values in [0, 1]"),
   list(quote(pnac(c(0.5, -0.1, 0.5), m)), "'u' must have values in [0, 1]"),
-  list(quote(pnac(c(0.5, 0.5, 0.5), "m")), "'model' must be a nacModel() object")
+  list(quote(pnac(c(0.5, 0.5, 0.5), "m")), "'model' must be a nacModel() or fitNAC() object")
 )
 
 test_that("bad arguments of pnac() are refused", {

@@ -31,7 +31,7 @@ test_that("bad variables to reflect are refused with the package's messages", {
     list(quote(nacReflect(m, 1.5)), "'vars' must be a vector of distinct whole numbers"),
     list(quote(nacReflect(m, "1")), "'vars' must be a vector of distinct whole numbers"),
     list(quote(nacReflect(m)), "argument \"vars\" is missing, with no default"),
-    list(quote(nacReflect(3, 1)), "'model' must be a nacModel() object"))
+    list(quote(nacReflect(3, 1)), "'model' must be a nacModel() or fitNAC() object"))
   for (cs in cases) {
     err <- tryCatch(eval(cs[[1]]), error = identity)
     expect_identical(conditionMessage(err), cs[[2]])
@@ -156,4 +156,37 @@ test_that("too many upper events are refused, with the way round them", {
   # 2^20 terms of about 1 each: an absolute error of about 2^20 1e-16
   expect_lt(abs(pnac(rep(0.5, 20), nacModel("Gumbel", 1, 1:20), lower.tail = FALSE) -
                   0.5^20), 2^20 * 1e-16)
+})
+
+test_that("tauMatrix() flips the signs of reflected pairs, tailMatrix() moves their tails", {
+  m <- nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3))
+  r <- nacReflect(m, 2)
+  tm <- tauMatrix(m)
+  s <- c(1, -1, 1)
+  expect_identical(tauMatrix(r), tm * outer(s, s))
+  tl <- tailMatrix(m)
+  tr <- tailMatrix(r)
+  expect_identical(diag(tr$lower), rep(1, 3))
+  expect_identical(tr$lower[1, 3], tl$lower[1, 3])
+  expect_identical(c(tr$lower[1, 2], tr$upper[2, 3]), c(0, 0))
+  # (1 - U2, U3): U2 high with U3 low would be a corner without
+  # dependence; U2 low with U3 low, the lower tail of the model, is the
+  # corner of 1 - U2 high and U3 low
+  expect_identical(tr$lower_upper[3, 2], tl$lower[2, 3])
+  expect_identical(tr$lower_upper[2, 3], tl$upper[2, 3])
+  expect_identical(tailMatrix(nacReflect(m, 1:3))$upper, tl$lower)
+  # against the limits of the reflected copula
+  t <- 1e-8
+  p <- pnac(c(1, 1 - t, t), r)
+  expect_equal((t - p) / t, tr$lower_upper[3, 2], tolerance = 1e-3)
+})
+
+test_that("the tree plot labels reflected variables", {
+  r <- nacReflect(nacModel("Gumbel", 2, 1, nacModel("Gumbel", 3, 2:3)), 3)
+  labs <- character(0)
+  dendrapply(as.dendrogram(r), function(n) {
+    if (is.leaf(n)) labs <<- c(labs, attr(n, "label"))
+    n
+  })
+  expect_identical(labs, c("1", "2", "1 - 3"))
 })

@@ -42,12 +42,17 @@ test_that("the draws follow the documented order (AMH, rebuilt from base R)", {
 })
 
 test_that("a child with its parent's theta, and independence at the root, draw no V", {
-  # the child with the parent's theta: the same as its variables at the root
+  # the child with the parent's theta: the same as its variables at the
+  # root (a plain Clayton copula is drawn by conditional inversion, so
+  # there the root keeps a child too)
   for (f in c("Clayton", "Frank", "Gumbel", "Joe")) {
     th <- tau2theta(f, 0.4)
     m1 <- nacModel(f, th, 1:3)
     m2 <- nacModel(f, th, 1, nacModel(f, th, 2:3))
-    expect_identical(with_seed(8, rnac(200, m1)), with_seed(8, rnac(200, m2)), label = f)
+    m3 <- nacModel(f, th, 1:2, nacModel(f, th, 3))
+    expect_identical(with_seed(8, rnac(200, m3)), with_seed(8, rnac(200, m2)), label = f)
+    if (f != "Clayton")
+      expect_identical(with_seed(8, rnac(200, m1)), with_seed(8, rnac(200, m2)), label = f)
   }
   # Gumbel and Joe at theta = 1 have V = 1 at the root, so the root's
   # variable is exp(-E) and the child is sampled as a root of its own
@@ -117,10 +122,73 @@ test_that("at strong dependence every value is inside (0, 1) and the law holds",
   }
 })
 
+test_that("plain Clayton copulas are drawn by conditional inversion in the documented order", {
+  # rebuilt from base R on the natural scale: U_1 = W_1, S_1 = W_1^-theta,
+  # x_k = S_{k-1} (W_k^(-theta / (1 + (k - 1) theta)) - 1),
+  # U_k = (1 + x_k)^(-1/theta), S_k = S_{k-1} + x_k
+  n <- 500
+  for (th in c(0.3, 2, 7)) {
+    set.seed(5)
+    W <- matrix(runif(4 * n), n)
+    U <- W
+    S <- W[, 1]^-th
+    for (k in 2:4) {
+      x <- S * (W[, k]^(-th / (1 + (k - 1) * th)) - 1)
+      U[, k] <- (1 + x)^(-1 / th)
+      S <- S + x
+    }
+    after <- runif(1)
+    got <- with_seed(5, rnac(n, nacModel("Clayton", th, 1:4)))
+    expect_equal(got$value, U, tolerance = 1e-13)
+    expect_identical(got$value[, 1], W[, 1])
+    expect_identical(got$next_uniform, after)
+    # in blocks, the same method on each block's stream (the block's seed
+    # is set by hand, so the generator's state is put back afterwards)
+    withr::local_preserve_seed()
+    blk <- with_seed(5, rnac(n, nacModel("Clayton", th, 1:4), blocksize = 200))
+    set.seed(5)
+    seed <- velmora:::nac_block_seed()
+    assign(".Random.seed", seed, envir = globalenv())
+    first <- rnac(200, nacModel("Clayton", th, 1:4))
+    expect_identical(blk$value[1:200, ], first)
+  }
+})
+
+test_that("plain Clayton copulas keep their accuracy from theta = 1e-8 to 98 (references in 256-bit arithmetic)", {
+  # fixtures/make-clayton-inversion.R: conditional inversion in Rmpfr from
+  # the same uniforms
+  for (cs in source(test_path("fixtures", "clayton-inversion.R"))$value) {
+    set.seed(cs$seed)
+    got <- rnac(cs$n, nacModel("Clayton", cs$theta, seq_len(cs$d)))
+    want <- matrix(cs$U, cs$n)
+    expect_lt(max(abs(got / want - 1)), 1e-14, label = paste("theta", cs$theta))
+  }
+})
+
+test_that("plain Clayton copulas follow the closed-form CDF from independence to strong dependence", {
+  n <- 4000
+  x <- cbind(cdf_points, c(0.5, 0.3, 0.9, 0.6))
+  for (tt in c(0, 0.2, 0.7, 0.98)) {
+    th <- max(tau2theta("Clayton", tt), 1e-4)
+    m <- nacModel("Clayton", th, 1:6)
+    set.seed(31)
+    U <- rnac(n, m)
+    label <- sprintf("tau %g", tt)
+    expect_true(all(U > 0 & U < 1), label = label)
+    for (j in 1:6)
+      expect_gt(ks.test(U[, j], "punif")$p.value, 1e-4, label = paste(label, "column", j))
+    expect_true(all(abs(cdf_z(U, x, m)) < 4.5), label = label)
+    expect_true(all(abs(cdf_z(U[, c(1, 6)], x[, c(2, 5)],
+                              nacModel("Clayton", th, 1:2))) < 4.5), label = label)
+    k <- cor(U[1:1500, ], method = "kendall")
+    expect_lt(max(abs(k[upper.tri(k)] - tt)), 0.06, label = label)
+  }
+})
+
 bad_rnac <- list(
   list(quote(rnac(-1, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
   list(quote(rnac(2.5, m)), "'n' must be a single whole number in [0, 2147483647] or a numeric vector of length > 1"),
-  list(quote(rnac(10, 3)), "'model' must be a nacModel() object"),
+  list(quote(rnac(10, 3)), "'model' must be a nacModel() or fitNAC() object"),
   list(quote(rnac(10)), "argument \"model\" is missing, with no default"),
   list(quote(rnac(c(0.5, 0.5, 0.5), m)), NULL),
   # a data frame, a list or strings are not counts, whatever their length

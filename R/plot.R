@@ -1,0 +1,103 @@
+## The tree of a model drawn as a dendrogram (stats' "dendrogram"
+## objects, drawn by their plot() method): the leaves are the variables,
+## each node stands at the height 1 - tau of its Kendall's tau, so that
+## pairs joined lower down are the more concordant, and the axis is
+## labelled in tau (the leaves at tau 1, an independent root at tau 0).  A
+## node's branches are its own variables and its children's subtrees, in
+## the order of their smallest variables.  Reflected variables are
+## labelled "1 - name".
+
+## The dendrogram of a complete model, built from the leaves up without
+## recursion.
+nac_dendrogram <- function(model, labels) {
+  ## a reflected variable is labelled 1 - its name
+  r <- model$reflect
+  labels[r] <- paste("1 -", labels[r])
+  recs <- nac_nodes(model)
+  K <- length(recs)
+  parent <- vapply(recs, `[[`, 0L, "parent")
+  fam <- nac_family_get(model$family)
+  leaf <- function(j)
+    structure(j, label = labels[j], members = 1L, height = 0, leaf = TRUE)
+  built <- vector("list", K)
+  first <- integer(K)
+  for (i in rev(seq_len(K))) {
+    nd <- recs[[i]]$node
+    kids <- which(parent == i)
+    branches <- c(lapply(nd$vars, leaf), built[kids])
+    lead <- c(nd$vars, first[kids])
+    o <- order(lead)
+    branches <- branches[o]
+    first[i] <- min(lead)
+    m <- vapply(branches, function(b) attr(b, "members"), 0L)
+    mid <- vapply(branches, function(b) {
+      v <- attr(b, "midpoint")
+      if (is.null(v)) 0 else v
+    }, 0)
+    centre <- cumsum(c(0, m[-length(m)])) + mid
+    built[[i]] <- structure(branches, members = sum(m),
+                            height = 1 - fam$tau(nd$theta),
+                            midpoint = (centre[1L] + centre[length(centre)]) / 2,
+                            class = "dendrogram")
+    built[kids] <- list(NULL)
+  }
+  built[[1L]]
+}
+
+## The labels of the leaves: 'labels' given (one per variable), or the
+## variables' numbers.
+nac_leaf_labels <- function(labels, d, call) {
+  if (is.null(labels))
+    return(as.character(seq_len(d)))
+  if (!(is.character(labels) || is.numeric(labels)) || length(labels) != d ||
+      anyNA(labels))
+    check_fail(sprintf("'labels' must be NULL or %d names, one per variable", d),
+               call)
+  as.character(labels)
+}
+
+as.dendrogram.nacModel <- function(object, labels = NULL, ...) {
+  call <- nac_method_call("as.dendrogram", sys.call())
+  model <- check_model(object, "object", call = call)
+  nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
+}
+
+as.dendrogram.nacFit <- function(object, labels = colnames(object$tau), ...) {
+  call <- nac_method_call("as.dendrogram", sys.call())
+  model <- check_model(object$model, "object$model", call = call)
+  nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
+}
+
+## The dendrogram drawn, its axis of heights labelled in tau (the
+## horizontal one where 'horiz').
+nac_plot_tree <- function(dend, family, main, ylab, horiz = FALSE, ...) {
+  if (is.null(main))
+    main <- sprintf("Nested %s copula", family)
+  top <- max(attr(dend, "height"), 0.05)
+  if (isTRUE(horiz))
+    plot(dend, main = main, xlab = ylab, yaxt = "n", horiz = TRUE,
+         xlim = c(top, 0), ...)
+  else
+    plot(dend, main = main, ylab = ylab, yaxt = "n", ylim = c(0, top), ...)
+  ticks <- pretty(c(1 - top, 1))
+  ticks <- ticks[ticks >= 0 & ticks <= 1]
+  graphics::axis(if (isTRUE(horiz)) 1 else 2, at = 1 - ticks,
+                 labels = format(ticks))
+  invisible(dend)
+}
+
+plot.nacModel <- function(x, labels = NULL, main = NULL,
+                          ylab = "Kendall's tau", ...) {
+  call <- nac_method_call("plot", sys.call())
+  model <- check_model(x, "x", call = call)
+  dend <- nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
+  nac_plot_tree(dend, model$family, main, ylab, ...)
+}
+
+plot.nacFit <- function(x, labels = colnames(x$tau), main = NULL,
+                        ylab = "Kendall's tau", ...) {
+  call <- nac_method_call("plot", sys.call())
+  model <- check_model(x$model, "x$model", call = call)
+  dend <- nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
+  nac_plot_tree(dend, model$family, main, ylab, ...)
+}

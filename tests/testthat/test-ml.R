@@ -1,0 +1,331 @@
+# Fitting by maximum likelihood, and what a fit answers: coef(), vcov(),
+# logLik(), nobs(), confint(), simulate(), the pairwise matrices and the
+# tree as a dendrogram.
+
+# the registered families are `families` (helper-families.R)
+
+thetas <- function(m) vapply(nac_nodes(m), function(r) r$node$theta, 0)
+
+# Three nodes in a chain and a root with two children, at the taus of the
+# levels (AMH within its range).
+chain3 <- function(f, tau) {
+  th <- tau2theta(f, tau)
+  nacModel(f, th[1], 1, nacModel(f, th[2], 2:3, nacModel(f, th[3], 4:5)))
+}
+fork3 <- function(f, tau) {
+  th <- tau2theta(f, tau)
+  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2:3), nacModel(f, th[3], 4:5)))
+}
+ml_taus <- function(f) if (f == "AMH") c(0.05, 0.18, 0.31) else c(0.25, 0.5, 0.7)
+
+test_that("maximum likelihood lands within 4 standard errors of the truth and beats it in likelihood", {
+  for (f in families) for (build in list(chain3, fork3)) {
+    truth <- build(f, ml_taus(f))
+    set.seed(101)
+    x <- rnac(400, truth)
+    # the tree from the data (AMH's weak taus need far more observations
+    # to give it back) or given
+    fit <- if (identical(build, chain3) && f != "AMH") fitNAC(x, f, method = "ml")
+           else fitNAC(x, model = truth, method = "ml")
+    expect_identical(fit$method, "ml")
+    expect_true(fit$optim$converged)
+    expect_lt(fit$optim$decrement, 1e-4)
+    # the tree is recovered, so the nodes match in preorder
+    expect_identical(lapply(nac_nodes(fit$model), function(r) r$node$vars),
+                     lapply(nac_nodes(truth), function(r) r$node$vars), label = f)
+    se <- sqrt(diag(vcov(fit)))
+    expect_true(all(is.finite(se) & se > 0), label = f)
+    z <- (coef(fit) - thetas(truth)) / se
+    expect_lt(max(abs(z)), 4, label = paste(f, max(abs(z))))
+    ll_truth <- sum(dnac(pobs(x), truth, log = TRUE))
+    ll_tau <- as.numeric(logLik(fitNAC(x, f)))
+    expect_gte(as.numeric(logLik(fit)), ll_truth, label = f)
+    expect_gte(as.numeric(logLik(fit)), ll_tau, label = f)
+    ci <- confint(fit)
+    expect_true(all(ci[, 1] < coef(fit) & coef(fit) < ci[, 2]), label = f)
+    # the log-likelihood is that of the model at the pseudo-observations
+    expect_equal(as.numeric(logLik(fit)), sum(dnac(pobs(x), fit$model, log = TRUE)),
+                 tolerance = 1e-12)
+  }
+})
+
+test_that("the estimate and its standard error agree with the bivariate Clayton copula's closed form", {
+  # c(u, v) = (1 + theta) (u v)^(-theta - 1) (u^-theta + v^-theta - 1)^(-2 - 1/theta)
+  ll <- function(theta, u)
+    sum(log1p(theta) - (theta + 1) * log(u[, 1] * u[, 2]) -
+          (2 + 1 / theta) * log(u[, 1]^-theta + u[, 2]^-theta - 1))
+  set.seed(102)
+  x <- rnac(300, nacModel("Clayton", 2, 1:2))
+  u <- pobs(x)
+  best <- optimize(ll, c(0.5, 6), u = u, maximum = TRUE, tol = 1e-10)$maximum
+  # the second derivative by Richardson extrapolation of central differences
+  d2 <- function(h) (ll(best + h, u) - 2 * ll(best, u) + ll(best - h, u)) / h^2
+  info <- -(4 * d2(5e-4) - d2(1e-3)) / 3
+  fit <- fitNAC(x, "Clayton", method = "ml")
+  # the maximum to within a thousandth of a standard error
+  expect_lt(abs(coef(fit)[[1]] - best), 1e-3 / sqrt(info))
+  expect_equal(unname(vcov(fit)[1, 1]), 1 / info, tolerance = 1e-5)
+  expect_equal(as.numeric(logLik(fit)), ll(coef(fit)[[1]], u), tolerance = 1e-12)
+  expect_lte(ll(best, u) - as.numeric(logLik(fit)), 1e-6)
+})
+
+test_that("a child at its parent's theta has no standard error, and its parent that of the merged node", {
+  # flat data fitted with a child: in most samples the child's estimate
+  # sits at its parent's theta
+  tree <- nacModel("Gumbel", 2, 1:2, nacModel("Gumbel", 2.5, 3:4))
+  set.seed(1)
+  x <- rnac(300, nacModel("Gumbel", 2, 1:4))
+  fit <- fitNAC(x, model = tree, method = "ml")
+  flat <- fitNAC(x, model = nacModel("Gumbel", 2, 1:4), method = "ml")
+  expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
+  expect_lt(coef(fit)[[2]] - coef(fit)[[1]], 1e-4)
+  expect_equal(coef(fit)[[1]], coef(flat)[[1]], tolerance = 1e-4)
+  V <- vcov(fit)
+  expect_identical(is.na(V), matrix(c(FALSE, TRUE, TRUE, TRUE), 2,
+                                    dimnames = dimnames(V)))
+  expect_equal(V[1, 1], vcov(flat)[1, 1], tolerance = 1e-3)
+  ci <- confint(fit)
+  expect_identical(is.na(ci[, 1]), c("theta[1]" = FALSE, "theta[2]" = TRUE))
+  expect_output(print(fit), "without a standard error, at node 2")
+  expect_output(print(summary(fit)), "\n  2 +3, 4 +[0-9.]+ +NA ")
+  # independent data: the root at independence (theta = 1) has none
+  set.seed(5)
+  ind <- fitNAC(matrix(runif(1200), 300), model = tree, method = "ml")
+  expect_identical(ind$nodes$boundary, c(TRUE, FALSE))
+  expect_lt(coef(ind)[[1]] - 1, 1e-6)
+  expect_true(is.na(vcov(ind)[1, 1]) && is.finite(vcov(ind)[2, 2]))
+  expect_identical(confint(ind)[2, 1], 1)                      # clipped to the range
+})
+
+test_that("a maximisation stuck at a boundary that is no maximum starts again", {
+  # AMH cannot reach these returns' taus: from the tau estimates (both
+  # clamped below 1/3) the child first merges into the root, a boundary
+  # below the maximum, where the child rises to the end of AMH's range
+  x <- diff(log(EuStockMarkets))
+  fit <- fitNAC(x, "AMH", method = "ml")
+  flat <- fitNAC(x, model = nacModel("AMH", 0.5, 1:4), method = "ml")
+  expect_gt(as.numeric(logLik(fit)), as.numeric(logLik(flat)) + 1)
+  expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
+  expect_gt(coef(fit)[[2]], 1 - 1e-4)
+})
+
+test_that("several families are each fitted and the largest likelihood kept", {
+  set.seed(103)
+  th <- tau2theta("Joe", c(0.3, 0.6))
+  x <- rnac(200, nacModel("Joe", th[1], 1, nacModel("Joe", th[2], 2:3)))
+  fams <- c("Clayton", "Joe", "Gumbel")
+  fit <- fitNAC(x, fams, method = "ml")
+  ll <- vapply(fams, function(f) as.numeric(logLik(fitNAC(x, f, method = "ml"))), 0)
+  expect_identical(fit$family, "Joe")
+  expect_identical(rownames(fit$choice), fams)
+  expect_identical(fit$choice$logLik, unname(ll))
+  expect_identical(fit$choice$AIC, -2 * unname(ll) + 2 * 2)
+  expect_identical(coef(fit), coef(fitNAC(x, "Joe", method = "ml")))
+  expect_null(fit$statistics)
+  expect_output(print(fit), "Family chosen by the log-likelihood: Joe")
+})
+
+test_that("a fit on Kendall's tau has its log-likelihood and jackknife standard errors", {
+  set.seed(104)
+  x <- rnac(40, nacModel("Gumbel", 2, 1:3))
+  fit <- fitNAC(x, "Gumbel", tol = 2)
+  expect_identical(fit$method, "tau")
+  expect_identical(as.numeric(logLik(fit)), sum(dnac(pobs(x), fit$model, log = TRUE)))
+  # theta = 1 / (1 - tau): the variance of theta is theta^4 times the
+  # jackknife variance of the average of the three taus
+  taua <- function(x) {
+    n <- nrow(x)
+    s <- function(j) sign(outer(x[, j], x[, j], "-"))
+    mean(c(sum(s(1) * s(2)), sum(s(1) * s(3)), sum(s(2) * s(3)))) / (n * (n - 1))
+  }
+  n <- nrow(x)
+  tj <- vapply(seq_len(n), function(k) taua(x[-k, ]), 0)
+  var_tau <- (n - 1) / n * sum((tj - mean(tj))^2)
+  expect_equal(unname(vcov(fit)[1, 1]), coef(fit)[[1]]^4 * var_tau, tolerance = 1e-10)
+  # clamped nodes have none
+  set.seed(9)
+  z <- matrix(rnorm(600), 200)
+  neg <- suppressWarnings(fitNAC(cbind(z[, 1], -z[, 1] + z[, 2], -z[, 1] + z[, 3]), "Gumbel"))
+  expect_true(is.na(vcov(neg)[1, 1]))
+})
+
+test_that("a tree given is fitted on tau by the averages of its nodes' pairs", {
+  set.seed(111)
+  x <- rnac(300, fork3("Gumbel", c(0.2, 0.4, 0.6)))
+  found <- fitNAC(x, "Gumbel")
+  given <- fitNAC(x, model = found$model)
+  expect_identical(given$tree, "given")
+  expect_equal(coef(given), coef(found), tolerance = 1e-14)
+  expect_equal(given$nodes, found$nodes, tolerance = 1e-14)
+  # another tree: variable 1 with 2:3 in a child, 4:5 in the root
+  tau <- corKendall(x)
+  m <- nacModel("Gumbel", 1.2, 4:5, nacModel("Gumbel", 1.5, 1:3))
+  fit <- fitNAC(x, model = m)
+  child <- mean(tau[1:3, 1:3][upper.tri(diag(3))])
+  root <- mean(c(tau[4, 5], tau[1:3, 4:5]))
+  expect_equal(fit$nodes$tau_data, c(root, child), tolerance = 1e-14)
+  expect_equal(coef(fit), c("theta[1]" = 1 / (1 - root), "theta[2]" = 1 / (1 - child)),
+               tolerance = 1e-12)
+  expect_output(print(fit), "Fitted by Kendall's tau to 300 observations, the tree given")
+})
+
+test_that("the methods of a fit answer as lm() fits do", {
+  set.seed(105)
+  x <- rnac(200, fork3("Frank", c(0.2, 0.4, 0.6)))
+  colnames(x) <- c("a", "b", "c", "d", "e")
+  for (method in c("tau", "ml")) {
+    fit <- fitNAC(x, "Frank", method = method)
+    cf <- coef(fit)
+    expect_identical(names(cf), c("theta[1]", "theta[2]", "theta[3]"))
+    expect_identical(unname(cf), thetas(fit$model))
+    V <- vcov(fit)
+    expect_identical(dimnames(V), list(names(cf), names(cf)))
+    expect_identical(V, t(V))
+    ll <- logLik(fit)
+    expect_s3_class(ll, "logLik")
+    expect_identical(attr(ll, "df"), 3L)
+    expect_identical(attr(ll, "nobs"), 200L)
+    expect_identical(nobs(fit), 200L)
+    expect_identical(AIC(fit), -2 * as.numeric(ll) + 6)
+    expect_identical(BIC(fit), -2 * as.numeric(ll) + 3 * log(200))
+    ci <- confint(fit, level = 0.9)
+    expect_identical(colnames(ci), c("5 %", "95 %"))
+    se <- sqrt(diag(V))
+    expect_equal(ci[, 2] - ci[, 1], 2 * qnorm(0.95) * se)
+    expect_identical(confint(fit, 2), confint(fit)[2, , drop = FALSE])
+    expect_identical(confint(fit, "theta[3]"), confint(fit)[3, , drop = FALSE])
+    expect_output(print(summary(fit)), "std. error")
+  }
+  expect_output(print(fitNAC(x, "Frank", method = "ml")),
+                "Fitted by maximum likelihood to 200 observations, the tree by agglomeration")
+  expect_output(print(fitNAC(x, "Frank", method = "ml")), "Log-likelihood [0-9.]+ \\(3 parameters\\), AIC -")
+})
+
+test_that("simulate() draws samples like the data and handles the seed as stats::simulate()", {
+  set.seed(106)
+  x <- rnac(50, nacModel("Clayton", 1, 1:3))
+  colnames(x) <- c("p", "q", "r")
+  fit <- fitNAC(x, "Clayton")
+  set.seed(7)
+  s <- simulate(fit, nsim = 2, seed = 3)
+  after <- runif(1)
+  set.seed(3)
+  want <- list(sim_1 = rnac(50, fit$model), sim_2 = rnac(50, fit$model))
+  colnames(want$sim_1) <- colnames(want$sim_2) <- colnames(x)
+  expect_identical(unclass(s)[1:2], want)
+  expect_identical(attr(s, "seed"), structure(3, kind = as.list(RNGkind())))
+  set.seed(7)
+  expect_identical(runif(1), after)                    # the stream is put back
+  # without a seed: the current stream, whose state is the attribute
+  set.seed(8)
+  state <- .Random.seed
+  s <- simulate(fit)
+  set.seed(8)
+  expect_identical(s$sim_1, `colnames<-`(rnac(50, fit$model), colnames(x)))
+  expect_identical(attr(s, "seed"), state)
+})
+
+test_that("tauMatrix() and tailMatrix() give each pair the value of its lowest common node", {
+  m <- nacModel("Gumbel", 1.5, 3, list(nacModel("Gumbel", 2, c(1, 5)),
+                                       nacModel("Gumbel", 3, 2, nacModel("Gumbel", 4, c(4, 6)))))
+  node <- rbind(c(0, 1, 1, 1, 2, 1),
+                c(1, 0, 1, 3, 1, 3),
+                c(1, 1, 0, 1, 1, 1),
+                c(1, 3, 1, 0, 1, 4),
+                c(2, 1, 1, 1, 0, 1),
+                c(1, 3, 1, 4, 1, 0))
+  theta <- c(1.5, 2, 3, 4)
+  tau <- tauMatrix(m)
+  want <- matrix(theta2tau("Gumbel", theta[pmax(node, 1)]), 6)
+  diag(want) <- 1
+  expect_identical(tau, want)
+  tl <- tailMatrix(m)
+  expect_identical(names(tl), c("lower", "upper"))
+  up <- matrix(tailDependence("Gumbel", theta[pmax(node, 1)])$upper, 6)
+  diag(up) <- 1
+  expect_identical(tl$upper, up)
+  expect_identical(tl$lower, diag(6))
+  # of a fit: its model, named by the data
+  set.seed(107)
+  x <- rnac(100, nacModel("Clayton", 2, 1, nacModel("Clayton", 5, 2:3)))
+  colnames(x) <- c("a", "b", "c")
+  fit <- fitNAC(x, "Clayton")
+  expect_identical(tauMatrix(fit), `dimnames<-`(tauMatrix(fit$model), list(colnames(x), colnames(x))))
+  expect_identical(tailMatrix(fit)$lower["b", "c"], 2^(-1 / fit$model$children[[1]]$theta))
+  for (f in families) {
+    tm <- tauMatrix(chain3(f, ml_taus(f)))
+    expect_equal(tm[4, 5], ml_taus(f)[3], label = f)
+    expect_equal(tm[1, 5], ml_taus(f)[1], label = f)
+  }
+})
+
+test_that("rnac(), pnac() and dnac() take a fit for its model", {
+  set.seed(108)
+  x <- rnac(100, nacModel("Joe", 2, 1:3))
+  fit <- fitNAC(x, "Joe")
+  u <- pobs(x)[1:5, ]
+  expect_identical(pnac(u, fit), pnac(u, fit$model))
+  expect_identical(dnac(u, fit, log = TRUE), dnac(u, fit$model, log = TRUE))
+  set.seed(1)
+  a <- rnac(10, fit)
+  set.seed(1)
+  expect_identical(a, rnac(10, fit$model))
+  # and fitNAC() takes the tree of a fit
+  expect_identical(coef(fitNAC(x, model = fit, method = "ml")),
+                   coef(fitNAC(x, "Joe", method = "ml")))
+})
+
+test_that("the tree is a dendrogram with the variables as leaves and nodes at 1 - tau", {
+  m <- nacModel("Clayton", 1, 3, list(nacModel("Clayton", 2, c(1, 5)),
+                                      nacModel("Clayton", 6, c(2, 4))))
+  d <- as.dendrogram(m, labels = letters[1:5])
+  expect_s3_class(d, "dendrogram")
+  expect_identical(attr(d, "members"), 5L)
+  expect_identical(attr(d, "height"), 1 - theta2tau("Clayton", 1))
+  expect_identical(labels(d), c("a", "e", "b", "d", "c"))
+  expect_identical(vapply(d, function(b) attr(b, "height"), 0),
+                   c(1 - theta2tau("Clayton", c(2, 6)), 0))
+  expect_identical(order.dendrogram(d), c(1L, 5L, 2L, 4L, 3L))
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  expect_identical(plot(m), as.dendrogram(m))
+  expect_identical(plot(m, horiz = TRUE), as.dendrogram(m))
+  set.seed(109)
+  x <- rnac(60, m)
+  colnames(x) <- paste0("V", 1:5)
+  fit <- fitNAC(x, "Clayton", method = "ml")
+  expect_identical(labels(plot(fit)), labels(as.dendrogram(fit)))
+  expect_true(all(labels(as.dendrogram(fit)) %in% colnames(x)))
+})
+
+test_that("bad arguments of the fit and its methods are refused in the caller's call", {
+  good <- matrix(c(1, 4, 2, 8, 5, 7, 3, 6, 9, 2, 1, 3), 4)
+  m3 <- nacModel("Gumbel", 2, 1:3)
+  set.seed(110)
+  x <- rnac(30, m3)
+  fit <- fitNAC(x, "Gumbel")
+  cases <- list(
+    list(quote(fitNAC(good, "Gumbel", method = "mle")), "'method' must be one of \"tau\", \"ml\""),
+    list(quote(fitNAC(good, "Gumbel", method = NA)), "'method' must be one of \"tau\", \"ml\""),
+    list(quote(fitNAC(good, model = nacModel("Gumbel", 2, 1:2))),
+         "'model' must have dimension 3, the number of columns of 'x'"),
+    list(quote(fitNAC(good, model = "m")), "'model' must be a nacModel() or fitNAC() object"),
+    list(quote(fitNAC(good, "Joe", model = m3)),
+         "'family' must be left out or be the family of 'model' (\"Gumbel\")"),
+    list(quote(fitNAC(good, model = m3, tol = 0.1)), "'tol' must be NULL when 'model' gives the tree"),
+    list(quote(fitNAC(good, model = nacModel("Gumbel", 2, 1:2, nacModel("Gumbel", 3, 3)))),
+         "'model' must have two or more variables or children at every node (node 2 has one)"),
+    list(quote(confint(fit, level = 1)), "'level' must be a single number in (0, 1)"),
+    list(quote(confint(fit, parm = 2)), "'parm' must be names or numbers of the coefficients (theta[1])"),
+    list(quote(confint(fit, parm = "theta")), "'parm' must be names or numbers of the coefficients (theta[1])"),
+    list(quote(simulate(fit, nsim = 0)), "'nsim' must be a single whole number in [1, 2147483647]"),
+    list(quote(simulate(fit, seed = "a")), "'seed' must be a single whole number in [-2147483647, 2147483647]"),
+    list(quote(tauMatrix(3)), "'model' must be a nacModel() or fitNAC() object"),
+    list(quote(tailMatrix()), "argument \"model\" is missing, with no default"),
+    list(quote(plot(m3, labels = c("a", "b"))), "'labels' must be NULL or 3 names, one per variable"),
+    list(quote(as.dendrogram(fit, labels = 1:4)), "'labels' must be NULL or 3 names, one per variable"))
+  for (cs in cases) {
+    expect_error_no_draw(eval(cs[[1]]), cs[[2]])
+    expect_identical(conditionCall(tryCatch(eval(cs[[1]]), error = identity)), cs[[1]])
+  }
+})
