@@ -527,14 +527,8 @@ ros_solve <- function(st, fx, den, y, s) {
 ## The exported function.
 
 ## A model or the model of a fit, checked; 'model' the argument as given.
-ros_model <- function(model, call) {
-  check_given(model, "model", call)
-  if (inherits(model, "nacFit"))
-    model <- model$model
-  else if (!inherits(model, "nacModel"))
-    check_fail("'model' must be a nacModel() or fitNAC() object", call)
+ros_model <- function(model, call)
   ros_unreflected(check_model(model, call = call), call)
-}
 
 ## Stops when the checked model has reflected variables (nacReflect()),
 ## which the transform does not take; returns the model.  (They would
