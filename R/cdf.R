@@ -100,9 +100,9 @@ pnac_flat <- function(fam, model, u) {
 
 ## The points u of pnac() and dnac() checked against the model: a
 ## numeric vector of length d (one point), or a matrix or data frame with d
-## columns, values in [0, 1] or NA.  Returns list(u = the n x d double
-## matrix, model).
-nac_points <- function(u, model, call) {
+## columns, values in [0, 1] (in (0, 1) with 'open') or NA.  Returns
+## list(u = the n x d double matrix, model).
+nac_points <- function(u, model, call, open = FALSE) {
   model <- check_model(model, call = call)
   check_given(u, "u", call)
   d <- nac_dim(model)
@@ -126,9 +126,11 @@ nac_points <- function(u, model, call) {
                function(k) sprintf("have at most %s rows for a model of dimension %d", k, d),
                "the evaluation", call)
   storage.mode(u) <- "double"
-  ## min() and max() scan u without forming a logical matrix
-  if (if (anyNA(u)) any(u < 0 | u > 1, na.rm = TRUE)
-      else length(u) && (min(u) < 0 || max(u) > 1))
+  if (open) {
+    if (any(u <= 0 | u >= 1, na.rm = TRUE))
+      check_fail("'u' must have values in (0, 1)", call)
+  } else if (if (anyNA(u)) any(u < 0 | u > 1, na.rm = TRUE)
+             else length(u) && (min(u) < 0 || max(u) > 1))
     check_fail("'u' must have values in [0, 1]", call)
   list(u = u, model = model)
 }

@@ -265,23 +265,28 @@ dens_plan <- function(model, diff) {
       p$aw <- inner$aw
       p$tr <- dens_transform_table(dens_bell_log(inner$lc))
     }
-    if (is.null(theta_p)) {
-      indep <- dens$indep
-      p$root <- if (!is.na(indep) && node$theta == indep) {
-        ## V_0 = 1: E[b_i(1) e^{-T}], b_i(1) = 1 in the power basis and
-        ## (1)_i = 1, 1, 0, 0, .. in the factorial basis
-        keep <- if (dens$basis == "power") D + 1L else min(D + 1L, 2L)
-        function(lt) {
-          out <- matrix(-Inf, length(lt), D + 1L)
-          out[, seq_len(keep)] <- -exp(lt)
-          out
-        }
-      } else dens$root_log(node$theta, D)
-    }
+    if (is.null(theta_p))
+      p$root <- dens_root(dens, node$theta, D)
     p$width <- max(p$width, (D + 1L)^2)
     plan[[i]] <- p
   }
   plan
+}
+
+## The moments of a root with parameter theta of the family object 'fam':
+## a function of lt giving the length(lt) x (D + 1) matrix of
+## log E[b_i(V) exp(-V T)], i = 0..D, T = exp(lt).
+dens_root <- function(fam, theta, D) {
+  if (is.na(fam$indep) || theta != fam$indep)
+    return(fam$root_log(theta, D))
+  ## V_0 = 1: E[b_i(1) e^{-T}], b_i(1) = 1 in the power basis and
+  ## (1)_i = 1, 1, 0, 0, .. in the factorial basis
+  keep <- if (fam$basis == "power") D + 1L else min(D + 1L, 2L)
+  function(lt) {
+    out <- matrix(-Inf, length(lt), D + 1L)
+    out[, seq_len(keep)] <- -exp(lt)
+    out
+  }
 }
 
 ## log T and the message of the root at the rows of u (at 1 - u_j where

@@ -22,9 +22,17 @@
 ## between the empirical copula and the fitted one at the
 ## pseudo-observations U_i, with a p-value by the parametric bootstrap
 ## (Genest, Remillard and Beaudoin 2009): samples of the fitted model,
-## each refitted by the same procedure.
+## each refitted by the same procedure.  The second test takes the
+## Rosenblatt transform of the pseudo-observations (rosenblatt.R), which
+## is uniform on the cube under the model, and compares the chi-square
+## combination of its columns with its law by the Anderson-Darling
+## statistic (Breymann, Dias and Embrechts 2003), at O(n d) cost instead of
+## the O(n^2 d) of the empirical copula.
 ##
 ## References:
+##   W. Breymann, A. Dias and P. Embrechts (2003), Dependence structures
+##     for multivariate high-frequency data in finance, Quant. Finance 3,
+##     1-14.
 ##   O. Okhrin, Y. Okhrin and W. Schmid (2013), On the structure and
 ##     estimation of hierarchical Archimedean copulas, J. Econometrics
 ##     173, 189-204.
@@ -787,7 +795,7 @@ nac_print_choice <- function(choice, chosen, digits) {
   print(tab, right = FALSE)
 }
 
-gofNAC <- function(x, model, B = 200) {
+gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
   call <- sys.call()
   data_name <- deparse1(substitute(x))
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
@@ -810,11 +818,17 @@ gofNAC <- function(x, model, B = 200) {
   if (nac_dim(model) != ncol(x))
     check_fail(sprintf("'model' must have dimension %d, the number of columns of 'x'",
                        ncol(x)), call)
+  if (missing(method))
+    method <- "cvm"
+  method <- check_choice(method, "method", c("cvm", "rosenblatt"), call)
   B <- check_whole(B, "B", 1, call = call)
   R <- nac_ranks(x)
   if (!is.null(fit))
     nac_warn_other_data(fit, n, nac_tau(R), call)
   family <- model$family
+  if (method == "rosenblatt")
+    return(nac_gof_rosenblatt(R, ros_unreflected(model, call), fit, tol, B,
+                              data_name))
   S <- nac_cvm(R, model)
   progress <- nac_progress(B)
   replicate_S <- function(b) {
@@ -824,16 +838,79 @@ gofNAC <- function(x, model, B = 200) {
     progress()
     nac_cvm(Rb, fit$model)
   }
-  Sb <- if (requireNamespace("future.apply", quietly = TRUE))
-    future.apply::future_lapply(seq_len(B), replicate_S, future.seed = TRUE,
-                                future.packages = "velmora")
-  else lapply(seq_len(B), replicate_S)
-  Sb <- unlist(Sb)
+  Sb <- nac_replicates(B, replicate_S)
   structure(list(statistic = c(S_n = S), parameter = c(B = B),
                  p.value = (1 + sum(Sb >= S)) / (B + 1),
                  method = sprintf("Cramer-von Mises test of a nested %s copula, parametric bootstrap",
                                   family),
-                 data.name = data_name),
+                 data.name = data_name, boot = Sb),
+            class = "htest")
+}
+
+## The values of replicate(b) for b = 1..B as a vector: by
+## future.apply::future_lapply() (each replicate on its own stream from
+## the seed) where future.apply is installed, else one after the other.
+nac_replicates <- function(B, replicate) {
+  out <- if (requireNamespace("future.apply", quietly = TRUE))
+    future.apply::future_lapply(seq_len(B), replicate, future.seed = TRUE,
+                                future.packages = "velmora")
+  else lapply(seq_len(B), replicate)
+  unlist(out)
+}
+
+## The Anderson-Darling statistic of the chi-square combination of the
+## Rosenblatt transform (Breymann, Dias and Embrechts 2003; Genest,
+## Remillard and Beaudoin 2009): with E_i the transform of the
+## pseudo-observations of the rank matrix R under the model,
+## W_i = sum_k qnorm(E_ik)^2 is chi-square with d degrees of freedom under
+## the null, and Z_i = pchisq(W_i, d) is compared with the uniform law by
+##   A_n = -n - 1/n sum_i (2 i - 1) (log Z_(i) + log(1 - Z_(n + 1 - i))),
+## both logarithms taken by pchisq() itself so that they stay finite in
+## the tails.  O(n d) for the transform, O(n log n) for the order.
+nac_ad_rosenblatt <- function(R, model) {
+  n <- nrow(R)
+  d <- ncol(R)
+  E <- ros_forward(R / (n + 1), ros_plan(model, seq_len(d)))
+  W <- sort(rowSums(qnorm(E)^2))
+  lz <- pchisq(W, d, log.p = TRUE)
+  lz1 <- pchisq(W, d, lower.tail = FALSE, log.p = TRUE)
+  -n - sum((2 * seq_len(n) - 1) * (lz + rev(lz1))) / n
+}
+
+## The Rosenblatt test of gofNAC(): the statistic of the data, and the
+## parametric bootstrap as for the Cramer-von Mises test.  Where 'fit'
+## chose among several families (fit$statistics), each replicate fits
+## every one of them and keeps the one of least Cramer-von Mises
+## statistic, as fitNAC() did.
+nac_gof_rosenblatt <- function(R, model, fit, tol, B, data_name) {
+  n <- nrow(R)
+  families <- if (!is.null(fit) && !is.null(fit$statistics))
+    names(fit$statistics) else model$family
+  A <- nac_ad_rosenblatt(R, model)
+  progress <- nac_progress(B)
+  replicate_A <- function(b) {
+    Rb <- nac_ranks(rnac(n, model))
+    tau <- nac_tau(Rb)
+    S <- if (is.null(tol)) nac_concordances(Rb)
+    fits <- lapply(families, function(f) nac_fit_tau(tau, f, tol, S))
+    best <- 1L
+    if (length(fits) > 1L) {
+      Cn <- nac_ecopula(Rb)
+      best <- which.min(vapply(fits, function(f) nac_cvm(Rb, f$model, Cn), 0))
+    }
+    progress()
+    nac_ad_rosenblatt(Rb, fits[[best]]$model)
+  }
+  Ab <- nac_replicates(B, replicate_A)
+  what <- if (length(families) > 1L)
+    sprintf("nested copula (%s, chosen among %s by the Cramer-von Mises statistic in every replicate)",
+            model$family, paste(families, collapse = ", "))
+  else sprintf("nested %s copula", model$family)
+  structure(list(statistic = c(A_n = A), parameter = c(B = B),
+                 p.value = (1 + sum(Ab >= A)) / (B + 1),
+                 method = sprintf("Anderson-Darling test of the Rosenblatt transform of a %s, parametric bootstrap",
+                                  what),
+                 data.name = data_name, boot = Ab),
             class = "htest")
 }
 

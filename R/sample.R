@@ -133,7 +133,7 @@ rnac_stream <- function(n, model, approx, put = NULL) {
 ## and the margins of the copula would no longer be uniform.
 nac_approx_min <- 100
 
-rnac <- function(n, model, approx = 10000, blocksize = 32768) {
+rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
   call <- sys.call()
   n <- check_n(n, call = call)
   model <- check_model(model, call = call)
@@ -147,6 +147,12 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768) {
   check_memory(8 * as.double(n) * d, 8 * d, "n",
                function(k) sprintf("be at most %s for a model of dimension %d", k, d),
                "the result", call)
+  ## conditional sampling by the inverse Rosenblatt transform
+  ## (rosenblatt.R), from one stream whatever n
+  if (!is.null(given)) {
+    gv <- nac_given(given, n, d, call)
+    return(rnac_given(n, ros_unreflected(model, call), gv))
+  }
   if (n > blocksize)
     return(rnac_blocks(n, model, approx, blocksize))
   rnac_stream(n, model, approx)

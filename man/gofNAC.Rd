@@ -4,11 +4,12 @@
 \description{
   Tests whether data come from a nested Archimedean copula of a given
   family, by the Cramér--von Mises distance between the empirical copula
-  of the data and the copula fitted to them, with a p-value from a
+  of the data and the copula fitted to them, or by the Anderson--Darling
+  statistic of their Rosenblatt transform, with a p-value from a
   parametric bootstrap.
 }
 \usage{
-gofNAC(x, model, B = 200)
+gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
 }
 \arguments{
   \item{x}{the data: a numeric matrix or data frame of numeric columns,
@@ -27,6 +28,11 @@ gofNAC(x, model, B = 200)
     warning, since the p-value assumes a fit to \code{x}: such a fit is
     tested as its model would be, which a user who means it can pass
     as \code{fit$model}.}
+  \item{method}{the statistic: \code{"cvm"} (the default), the
+    Cramér--von Mises distance of the empirical copula, or
+    \code{"rosenblatt"}, the Anderson--Darling statistic of the
+    Rosenblatt transform (see Details), for a model without reflected
+    variables (\code{\link{nacReflect}}).}
   \item{B}{the number of bootstrap samples, a whole number
     \eqn{\ge 1}{>= 1}.}
 }
@@ -41,6 +47,31 @@ gofNAC(x, model, B = 200)
     where \eqn{C} is the distribution function of \code{model}
     (\code{\link{pnac}}).  Large values speak against the family.
   }
+  \subsection{The Rosenblatt statistic}{
+    With \code{method = "rosenblatt"}, the pseudo-observations are
+    mapped by the Rosenblatt transform of \code{model}
+    (\code{\link{rosenblatt}}) to \eqn{E_1, \dots, E_n}{E_1, ..., E_n},
+    which are close to independent uniforms under the model; then
+    \eqn{W_i = \sum_k \Phi^{-1}(E_{ik})^2}{W_i = sum_k qnorm(E_ik)^2}
+    would be chi-square with \eqn{d} degrees of freedom, and
+    \eqn{Z_i = F_{\chi^2_d}(W_i)}{Z_i = pchisq(W_i, d)} are compared with
+    the uniform law by the Anderson--Darling statistic
+    \deqn{A_n = -n - \frac1n \sum_{i=1}^n (2i - 1) \left(\log Z_{(i)} + \log(1 - Z_{(n+1-i)})\right)}{%
+      A_n = -n - 1/n sum_i (2i - 1) (log Z_(i) + log(1 - Z_(n+1-i)))}
+    (Breymann, Dias and Embrechts, 2003; the test of Genest, Rémillard
+    and Beaudoin, 2009, based on their \eqn{W_i}).  It takes time
+    proportional to \eqn{n d} (for the tree's depth and the size of its
+    nodes, see \code{\link{rosenblatt}}) where the Cramér--von Mises
+    statistic takes \eqn{n^2 d}{n^2 d}, so it serves large samples; its
+    power differs, and it depends on the order of the variables.  For a
+    \code{model} from \code{fitNAC()} that chose among several families
+    (its \code{statistics}), each bootstrap sample is fitted with every
+    one of those families and the one with the smallest Cramér--von
+    Mises statistic is kept, as \code{fitNAC()} chose, so that the
+    p-value accounts for the choice; that choice takes the empirical
+    copula of each sample, in time \eqn{n^2 d}{n^2 d}.  (The
+    Cramér--von Mises test refits the chosen family only.)
+  }
   \subsection{The p-value}{
     The parameters and the tree of \code{model} were estimated from the
     data, so \eqn{S_n} is compared with its law under the fitted model
@@ -49,8 +80,8 @@ gofNAC(x, model, B = 200)
     drawn from \code{model} (\code{\link{rnac}}), a copula of the same
     family is fitted to it with the same tolerance (its tree may differ
     from that of \code{model}), and the statistic
-    \eqn{S^*_b}{S*_b} of that sample against that fit is computed.  The
-    p-value is
+    \eqn{S^*_b}{S*_b} of that sample against that fit is computed (the
+    same for \eqn{A_n}).  The p-value is
     \deqn{p = \frac{1 + \#\{b : S^*_b \ge S_n\}}{B + 1},}{%
       p = (1 + #{b : S*_b >= S_n}) / (B + 1),}
     so that it is never 0 and at least \eqn{1/(B + 1)}.  The test is
@@ -58,9 +89,15 @@ gofNAC(x, model, B = 200)
     tests the family, with the tree and parameters unknown.
   }
   \subsection{Time, parallel work and progress}{
-    Each bootstrap sample costs a fit and a statistic, the latter in
-    time proportional to \eqn{n^2 d}{n^2 d} (about 0.05 seconds in all
-    for \eqn{n = 2000}, \eqn{d = 6}).  When the \pkg{future.apply}
+    Each bootstrap sample costs a sample, a fit and a statistic, the
+    Cramér--von Mises statistic in time proportional to \eqn{n^2 d}{n^2 d}
+    (about 0.05 seconds in all for \eqn{n = 2000}, \eqn{d = 6}), the
+    Rosenblatt statistic in time proportional to \eqn{n d} (3 to 5
+    seconds for \eqn{n = 10^5}{n = 1e5}, \eqn{d = 10}); the fit's
+    default merge rule (\code{tol = NULL}) counts concordances in time
+    proportional to \eqn{d^2 n \log^2 n}{d^2 n log^2 n}, which dominates
+    for large \eqn{n} (about 17 seconds for \eqn{n = 10^5}{n = 1e5},
+    \eqn{d = 10}).  When the \pkg{future.apply}
     package is installed, the samples are run by
     \code{future.apply::future_lapply()}, and so in parallel under a
     parallel \code{future::plan()} (for instance
@@ -80,20 +117,27 @@ gofNAC(x, model, B = 200)
 }
 \value{
   An object of class \code{"htest"}, a list with components
-  \item{statistic}{\eqn{S_n}, named \code{"S_n"};}
+  \item{statistic}{\eqn{S_n}, named \code{"S_n"}, or \eqn{A_n}, named
+    \code{"A_n"};}
   \item{parameter}{\code{B}, named \code{"B"};}
   \item{p.value}{the bootstrap p-value;}
   \item{method}{a description of the test, with the family;}
-  \item{data.name}{the expression given as \code{x}.}
+  \item{data.name}{the expression given as \code{x};}
+  \item{boot}{the \code{B} statistics of the bootstrap samples.}
 }
 \references{
+  Breymann, W., Dias, A. and Embrechts, P. (2003). Dependence structures
+  for multivariate high-frequency data in finance. \emph{Quantitative
+  Finance} \bold{3}(1), 1--14.
+
   Genest, C., Rémillard, B. and Beaudoin, D. (2009). Goodness-of-fit
   tests for copulas: a review and a power study. \emph{Insurance:
   Mathematics and Economics} \bold{44}(2), 199--213.
 }
 \seealso{
   \code{\link{fitNAC}} for the fit and the choice among families by the
-  statistic; \code{\link{pobs}}; \code{\link{pnac}}, \code{\link{rnac}}
+  statistic; \code{\link{pobs}}; \code{\link{rosenblatt}};
+  \code{\link{pnac}}, \code{\link{rnac}}
   and \code{\link{nacModel}}.
 }
 \examples{
@@ -102,6 +146,8 @@ set.seed(1)
 U <- rnac(500, nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3)))
 gofNAC(U, fitNAC(U, "Clayton"), B = 19)
 gofNAC(U, fitNAC(U, "Gumbel"), B = 19)
+## the same by the Rosenblatt transform
+gofNAC(U, fitNAC(U, "Gumbel"), method = "rosenblatt", B = 19)
 
 \dontrun{
 ## the bootstrap on two parallel workers, with a progress bar

@@ -3,10 +3,11 @@
 \title{Random Samples from Nested Archimedean Copulas}
 \description{
   Draws observations from a nested Archimedean copula of any depth given
-  as a \code{\link{nacModel}}.
+  as a \code{\link{nacModel}}, or, with \code{given}, observations of
+  some of its variables given the values of the others.
 }
 \usage{
-rnac(n, model, approx = 10000, blocksize = 32768)
+rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
 }
 \arguments{
   \item{n}{number of observations, a non-negative whole number (or, as
@@ -27,6 +28,16 @@ rnac(n, model, approx = 10000, blocksize = 32768)
     (\eqn{2^{15}}{2^15}) keeps each column of a block at 256 kB, small
     enough for a processor's cache, which makes parallel workers compete
     less for memory.}
+  \item{given}{\code{NULL} (the default), or values in \eqn{(0, 1)} of
+    some variables, which the others are drawn given (see
+    \sQuote{Conditional sampling}): a numeric vector named by the
+    numbers of the given variables, as \code{c("2" = 0.01)}; a numeric
+    vector of length \eqn{d} with \code{NA} for the variables to draw,
+    as \code{c(NA, 0.01, NA)}; or a matrix of \code{n} rows of either
+    kind (the names as column names, or \eqn{d} columns with
+    \code{NA} in the same columns of every row), one row of given values
+    for each observation.  The model must then have no reflected
+    variables (\code{\link{nacReflect}}).}
 }
 \details{
   \subsection{The construction}{
@@ -173,11 +184,34 @@ rnac(n, model, approx = 10000, blocksize = 32768)
     \code{progressr::with_progress()} or
     \code{progressr::handlers(global = TRUE)}.
   }
+  \subsection{Conditional sampling}{
+    With \code{given}, the given variables keep their values and the
+    others are drawn from their conditional law given them, by the
+    inverse of the Rosenblatt transform (\code{\link{rosenblatt}}).
+    The transform takes the variables in an order in which the given
+    ones come first: the given variables in increasing order, then the
+    others in increasing order.  With the variables of the model
+    renumbered in that order (the tree and its parameters unchanged),
+    \eqn{n f} uniforms are drawn with \code{runif()} from the current
+    stream (\eqn{f} the number of variables to draw; the first \eqn{n}
+    for the first of them, and so on), and each row of the matrix of
+    given values and these uniforms goes through the inverse transform,
+    which draws nothing more.  The result is determined by the seed and
+    \code{RNGkind()}, whatever \code{n}: \code{blocksize} and
+    \code{approx} (still checked) do not apply, and the rows are drawn
+    in this session.  \code{given} is checked before anything is drawn.
+    A vector or a matrix with no given variable (all \code{NA}) draws
+    every variable by the inverse transform, a sample of the model
+    other than that of \code{given = NULL}.  The inverse transform
+    solves for each value by a root search, so a row costs far more
+    than an unconditional draw.
+  }
 }
 \value{
   A numeric matrix with \code{n} rows and \eqn{d} columns, column \eqn{j}
   holding variable \eqn{j}; each row is one observation, with standard
-  uniform margins.
+  uniform margins (with \code{given}, the given values in their
+  columns).
 }
 \references{
   McNeil, A. J. (2008). Sampling nested Archimedean copulas.
@@ -196,7 +230,8 @@ rnac(n, model, approx = 10000, blocksize = 32768)
   substreams. \emph{Operations Research} \bold{50}(6), 1073--1075.
 }
 \seealso{
-  \code{\link{nacModel}} to build a model, \code{\link{pnac}} for its
+  \code{\link{nacModel}} to build a model, \code{\link{rosenblatt}} for
+  the transform behind conditional sampling, \code{\link{pnac}} for its
   distribution function, \code{\link{theta2tau}} and
   \code{\link{tau2theta}}; \code{\link{rnacopula}} for two-level models by
   their parameters; \code{\link{retstable}}, \code{\link{rF01Joe}},
@@ -224,6 +259,10 @@ X <- rnac(2500, m, blocksize = 1000)
 after <- runif(1)
 set.seed(2); invisible(runif(6))
 identical(after, runif(1))
+## variables 1, 3 and 4 given variable 2 at its 1 \% quantile
+V <- rnac(1000, m, given = c("2" = 0.01))
+summary(V[, c(1, 3, 4)])
+
 \donttest{
 if (requireNamespace("future", quietly = TRUE)) {
   oplan <- future::plan("multisession", workers = 2)

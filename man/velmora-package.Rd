@@ -23,14 +23,16 @@
       \code{\link{rnacopula}} for two-level models by their parameters.
     \item \code{\link{pnac}}, \code{\link{dnac}}: the copula's
       distribution function (or its survival function) and its density,
-      or their logarithms.
+      or their logarithms; \code{\link{rosenblatt}}: the Rosenblatt
+      transform and its inverse, which \code{rnac(given = )} uses to draw
+      some variables given the others.
     \item \code{\link{theta2tau}}, \code{\link{tau2theta}}: Kendall's tau
       of the families and its inverse; \code{\link{tailDependence}}.
     \item \code{\link{pobs}}, \code{\link{corKendall}},
       \code{\link{fitNAC}}, \code{\link{gofNAC}}: pseudo-observations,
       Kendall's tau matrices, fitting the tree and its parameters to data
-      (on Kendall's tau or by maximum likelihood), and a goodness-of-fit
-      test; a fit answers \code{coef()}, \code{vcov()}, \code{logLik()},
+      (on Kendall's tau or by maximum likelihood), and goodness-of-fit
+      tests (Cramér--von Mises, or by the Rosenblatt transform); a fit answers \code{coef()}, \code{vcov()}, \code{logLik()},
       \code{confint()}, \code{simulate()} and \code{plot()}
       (\code{\link{nacFit-methods}}).
     \item \code{\link{tauMatrix}}, \code{\link{tailMatrix}}: the

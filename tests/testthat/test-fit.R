@@ -259,6 +259,69 @@ test_that("gofNAC() returns an htest and repeats with the seed", {
   expect_silent(gofNAC(x, fit, B = 2))
 })
 
+test_that("the Rosenblatt statistic is the Anderson-Darling distance of the chi-square combination", {
+  set.seed(22)
+  m <- nacModel("Frank", 2, 1, nacModel("Frank", 6, 2:3))
+  x <- rnac(800, m)
+  x[, 1] <- round(x[, 1], 2)                          # ties
+  E <- rosenblatt(pobs(x), m)
+  z <- sort(pchisq(rowSums(qnorm(E)^2), 3))
+  n <- nrow(x)
+  A <- -n - mean((2 * seq_len(n) - 1) * (log(z) + log(1 - rev(z))))
+  g <- gofNAC(x, m, method = "rosenblatt", B = 1)
+  expect_equal(unname(g$statistic), A, tolerance = 1e-10)
+})
+
+test_that("the Rosenblatt test rejects a wrong family and keeps its size", {
+  truth <- nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3))
+  set.seed(31)
+  u <- rnac(1000, truth)
+  # (against Frank, whose tails differ less, it has little power at this n)
+  for (f in c("Gumbel", "Joe", "AMH", "Clayton")) {
+    set.seed(32)
+    g <- gofNAC(u, fitNAC(u, f), method = "rosenblatt", B = 19)
+    expect_identical(g$p.value <= 0.05, f != "Clayton", label = f)
+  }
+  # eight samples of the true family: p-values as from the uniform law
+  p <- vapply(1:8, function(s) {
+    set.seed(100 + s)
+    v <- rnac(150, truth)
+    gofNAC(v, fitNAC(v, "Clayton"), method = "rosenblatt", B = 19)$p.value
+  }, 0)
+  expect_lte(sum(p <= 0.05), 2)
+  expect_gte(sum(p > 0.5), 2)
+})
+
+test_that("the Rosenblatt test returns an htest with its bootstrap and repeats the choice of family", {
+  set.seed(43)
+  x <- rnac(300, nacModel("Clayton", 2, 1, nacModel("Clayton", 5, 2:3)))
+  fit <- fitNAC(x, "Clayton")
+  set.seed(2)
+  g <- gofNAC(x, fit, method = "rosenblatt", B = 9)
+  expect_s3_class(g, "htest")
+  expect_identical(names(g$statistic), "A_n")
+  expect_identical(g$parameter, c(B = 9))
+  expect_identical(g$method,
+                   "Anderson-Darling test of the Rosenblatt transform of a nested Clayton copula, parametric bootstrap")
+  expect_length(g$boot, 9)
+  expect_identical(g$p.value, (1 + sum(g$boot >= g$statistic)) / 10)
+  set.seed(2)
+  expect_identical(gofNAC(x, fit, method = "rosenblatt", B = 9), g)
+  # a fit that chose Clayton over Gumbel: every sample is fitted with both
+  # and keeps Clayton, as the data did
+  both <- fitNAC(x, c("Gumbel", "Clayton"))
+  expect_identical(both$family, "Clayton")
+  set.seed(2)
+  gb <- gofNAC(x, both, method = "rosenblatt", B = 9)
+  expect_identical(gb$boot, g$boot)
+  expect_identical(gb$method,
+                   "Anderson-Darling test of the Rosenblatt transform of a nested copula (Clayton, chosen among Gumbel, Clayton by the Cramer-von Mises statistic in every replicate), parametric bootstrap")
+  # the Cramer-von Mises test carries its bootstrap too
+  set.seed(2)
+  gc <- gofNAC(x, fit, B = 9)
+  expect_identical(gc$p.value, (1 + sum(gc$boot >= gc$statistic)) / 10)
+})
+
 test_that("gofNAC() reports one step of progress per replicate to progressr", {
   skip_if_not_installed("progressr")
   withr::local_options(progressr.enable = TRUE)
@@ -310,7 +373,12 @@ test_that("bad arguments are refused before anything is drawn", {
          "'model' must have the variables 1 to 4 (variable 3 is missing)"),
     list(quote(gofNAC(good, m3, B = 0)), "'B' must be a single whole number in [1, 2147483647]"),
     list(quote(gofNAC(good, m3, B = 2.5)), "'B' must be a single whole number in [1, 2147483647]"),
-    list(quote(gofNAC(good, m3, B = NA)), "'B' must be a single whole number in [1, 2147483647]"))
+    list(quote(gofNAC(good, m3, B = NA)), "'B' must be a single whole number in [1, 2147483647]"),
+    list(quote(gofNAC(good, m3, "ks")), "'method' must be one of \"cvm\", \"rosenblatt\""),
+    list(quote(gofNAC(good, nacReflect(m3, 2), "rosenblatt")),
+         "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform"),
+    list(quote(gofNAC(good, m3, method = c("cvm", "rosenblatt"))),
+         "'method' must be one of \"cvm\", \"rosenblatt\""))
   for (cs in cases) {
     expect_error_no_draw(eval(cs[[1]]), cs[[2]])
     err <- tryCatch(eval(cs[[1]]), error = identity)

@@ -1,0 +1,270 @@
+# The Rosenblatt transform, its inverse and conditional sampling.
+
+# Bivariate conditional distributions C(v | u) = dC(u, v) / du written out
+# by hand from the copulas (Nelsen 2006; Joe 1997).
+cond2 <- list(
+  AMH = function(u, v, th) v * (1 - th * (1 - v)) / (1 - th * (1 - u) * (1 - v))^2,
+  Clayton = function(u, v, th) u^(-th - 1) * (u^-th + v^-th - 1)^(-1 / th - 1),
+  Frank = function(u, v, th) {
+    # e^{-th u} (1 - e^{-th v}) over (1 - e^{-th}) - (1 - e^{-th u}) (1 - e^{-th v}),
+    # the latter as a sum of two positive terms
+    num <- -exp(-th * u) * expm1(-th * v)
+    num / (num - exp(-th * v) * expm1(-th * (1 - v)))
+  },
+  Gumbel = function(u, v, th) {
+    x <- -log(u)
+    y <- -log(v)
+    S <- x^th + y^th
+    exp(-S^(1 / th)) * S^(1 / th - 1) * x^(th - 1) / u
+  },
+  Joe = function(u, v, th) {
+    a <- (1 - u)^th
+    b <- (1 - v)^th
+    (a + b - a * b)^(1 / th - 1) * (1 - u)^(th - 1) * (1 - b)
+  })
+
+thetas2 <- list(AMH = c(0, 0.3, 0.9), Clayton = c(0.3, 2, 8),
+                Frank = c(0.5, 5, 20), Gumbel = c(1, 1.5, 4), Joe = c(1, 1.5, 4))
+
+test_that("bivariate conditional distributions match their closed forms", {
+  g <- c(0.02, 0.2, 0.5, 0.7, 0.97)
+  uv <- as.matrix(expand.grid(g, g))
+  for (f in names(cond2)) for (th in thetas2[[f]]) {
+    E <- rosenblatt(uv, nacModel(f, th, 1:2))
+    label <- sprintf("%s, theta %g", f, th)
+    expect_identical(E[, 1], uv[, 1], label = label)
+    expect_equal(E[, 2], cond2[[f]](uv[, 1], uv[, 2], th), tolerance = 1e-12,
+                 label = label)
+  }
+})
+
+fixture <- readRDS(test_path("fixtures", "rosenblatt.rds"))
+
+test_that("log conditional distributions match high-precision references", {
+  # three levels, Kendall's tau up to 0.95 (AMH up to 0.33), points within
+  # 1e-6 of 0 and 1, the independence root, children with their parent's
+  # theta; values of C from 1e-281 to 1 - 1e-54
+  for (cs in fixture) {
+    E <- rosenblatt(cs$u, ref_trees$d5(cs$family, cs$theta))
+    label <- paste(cs$family, cs$strength, paste(signif(cs$u, 2), collapse = " "))
+    expect_true(all(E > 0 & E < 1), label = label)
+    expect_lte(max(abs(log(E[-1]) - cs$ref) / pmax(1, abs(cs$ref))), 1e-10,
+               label = label)
+  }
+})
+
+test_that("references computed here agree (a few cheap cases)", {
+  skip_if_not_installed("Rmpfr")
+  for (f in ref_fams) {
+    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
+    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
+    u <- c(0.4, 1e-5, 1 - 1e-5)
+    E <- rosenblatt(u, m)
+    for (k in 2:3) {
+      diff <- seq_len(3) < k
+      num <- ref_dlog(m, replace(u, seq_len(3) > k, 1), diff, prec = 160)
+      den <- ref_dlog(m, replace(u, seq_len(3) >= k, 1), diff, prec = 160)
+      expect_lte(abs(log(E[k]) - (num - den)), 1e-10 * max(1, abs(num - den)),
+                 label = paste(f, k))
+    }
+  }
+})
+
+# Three levels: 1 at the root, 2 in a child with the grandchild 3:4, 5 in
+# a second child.
+tree5 <- function(f, th)
+  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
+                             nacModel(f, th[4], 5)))
+taus5 <- function(f) family_taus(f, c(0.3, 0.6, 0.9, 0.7))
+
+test_that("samples of the model go to independent uniforms and back", {
+  n <- 2000
+  # the standard deviation of Kendall's tau under independence
+  sd_tau <- sqrt(2 * (2 * n + 5) / (9 * n * (n - 1)))
+  for (f in families) {
+    m <- tree5(f, tau2theta(f, taus5(f)))
+    set.seed(7)
+    U <- rnac(n, m)
+    E <- rosenblatt(U, m)
+    expect_true(all(E > 0 & E < 1), label = f)
+    for (j in 1:5)
+      expect_gt(ks.test(E[, j], "punif")$p.value, 1e-3, label = paste(f, j))
+    tau <- cor(E, method = "kendall")
+    expect_lt(max(abs(tau[upper.tri(tau)])), 4 * sd_tau, label = f)
+    X <- rosenblatt(E[1:300, ], m, inverse = TRUE)
+    expect_lte(max(abs(X - U[1:300, ])), 1e-9, label = f)
+    W <- matrix(runif(500), 100)
+    expect_lte(max(abs(rosenblatt(rosenblatt(W, m, inverse = TRUE), m) - W)),
+               1e-9, label = f)
+  }
+})
+
+test_that("values stay inside (0, 1) near the ends and at strong dependence", {
+  # dimension 20, Kendall's tau up to 0.95, points within 1e-6 of the ends
+  tree20 <- function(f, th)
+    nacModel(f, th[1], 1:2,
+             list(nacModel(f, th[2], 3:5, list(nacModel(f, th[3], 6:9),
+                                               nacModel(f, th[4], 10:12))),
+                  nacModel(f, th[5], 13:16, nacModel(f, th[6], 17:20))))
+  set.seed(8)
+  ends <- matrix(sample(c(1e-6, 2e-7, 1 - 1e-6, 1 - 3e-7, 0.5), 200, TRUE), 10)
+  lows <- matrix(sample(c(1e-6, 2e-7, 1e-3, 0.5, 0.9), 200, TRUE), 10)
+  for (f in families) {
+    m <- tree20(f, tau2theta(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85))))
+    E <- rosenblatt(ends, m)
+    expect_true(all(!is.na(E) & E > 0 & E < 1), label = f)
+    # the inverse at uniforms near the ends, and back
+    X <- rosenblatt(ends[1:5, ], m, inverse = TRUE)
+    expect_true(all(!is.na(X) & X > 0 & X < 1), label = f)
+    W <- lows
+    X <- rosenblatt(W, m, inverse = TRUE)
+    # back, in the rows without values within 1e-6 of 1 or below 1e-300:
+    # the inverse conditions on its exact solutions, and a double near 1
+    # keeps 1 - x to a relative 1e-16 / (1 - x) only (which moves the
+    # conditional laws of the next variables at strong dependence by more
+    # than 1e-9), and one below the double range is kept at 2^-1074
+    ok <- rowSums(X > 1 - 1e-6 | X < 1e-300) == 0
+    expect_gte(sum(ok), 2, label = f)
+    expect_lte(max(abs(rosenblatt(X[ok, ], m) - W[ok, ])), 1e-9, label = f)
+  }
+})
+
+test_that("points are given as a vector, a matrix or a data frame; NA gives NA", {
+  m <- nacModel("Clayton", 2, 1, nacModel("Clayton", 3, 2:3))
+  x <- rbind(c(0.2, 0.5, 0.7), c(0.9, NA, 0.3), c(0.4, 0.4, 0.4))
+  colnames(x) <- c("a", "b", "c")
+  E <- rosenblatt(x, m)
+  expect_identical(colnames(E), c("a", "b", "c"))
+  expect_identical(unname(E[2, ]), rep(NA_real_, 3))
+  expect_identical(unname(E[1, ]), rosenblatt(unname(x[1, ]), m))
+  expect_identical(rosenblatt(as.data.frame(x), m), E)
+  expect_identical(rosenblatt(x, m, inverse = TRUE)[2, ], E[2, ])
+  expect_identical(rosenblatt(matrix(numeric(0), 0, 3), m), matrix(numeric(0), 0, 3))
+  # a fit stands for its model
+  set.seed(9)
+  fit <- fitNAC(rnac(100, m), "Clayton")
+  expect_identical(rosenblatt(x, fit), rosenblatt(x, fit$model))
+  # one variable: the transform is the identity
+  expect_identical(rosenblatt(c(0.3), nacModel("Frank", 2, 1)), 0.3)
+})
+
+bad_rosenblatt <- list(
+  list(quote(rosenblatt(c(0.5, 0.5, 0.5))), "argument \"model\" is missing, with no default"),
+  list(quote(rosenblatt(model = m)), "argument \"u\" is missing, with no default"),
+  list(quote(rosenblatt(c(0.5, 0.5, 0.5), "m")), "'model' must be a nacModel() or fitNAC() object"),
+  list(quote(rosenblatt("a", m)), "'u' must be a numeric vector or matrix"),
+  list(quote(rosenblatt(c(0.5, 0.5), m)),
+       "'u' must be of length 3, the model's dimension, or a matrix with 3 columns"),
+  list(quote(rosenblatt(matrix(0.5, 2, 2), m)), "'u' must have 3 columns, the model's dimension"),
+  list(quote(rosenblatt(c(0.5, 1, 0.5), m)), "'u' must have values in (0, 1)"),
+  list(quote(rosenblatt(c(0, 0.5, 0.5), m, inverse = TRUE)), "'u' must have values in (0, 1)"),
+  list(quote(rosenblatt(c(0.5, 0.5, 0.5), m, inverse = NA)), "'inverse' must be TRUE or FALSE"),
+  list(quote(rosenblatt(c(0.5, 0.5, 0.5), nacModel("Joe", 2, c(1, 2, 4)))),
+       "'model' must have the variables 1 to 4 (variable 3 is missing)"),
+  list(quote(rosenblatt(c(0.5, 0.5, 0.5), nacReflect(m, 2))),
+       "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform")
+)
+
+test_that("bad arguments of rosenblatt() are refused", {
+  m <- nacModel("Joe", 2, 1, nacModel("Joe", 3, 2:3))
+  for (case in bad_rosenblatt) {
+    err <- tryCatch(eval(case[[1]]), error = function(e) e)
+    expect_identical(conditionMessage(err), case[[2]], label = deparse(case[[1]]))
+    expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
+  }
+})
+
+# ---- conditional sampling
+
+test_that("conditional samples come from runif() and the inverse transform", {
+  m <- tree5("Frank", tau2theta("Frank", c(0.3, 0.6, 0.9, 0.7)))
+  # variable 1 given: the order of the transform is the model's own
+  got <- with_seed(3, rnac(50, m, given = c("1" = 0.2)))
+  want <- with_seed(3, rosenblatt(cbind(0.2, matrix(runif(200), 50)), m,
+                                  inverse = TRUE))
+  expect_identical(got, want)
+  # the same values in each form of 'given'
+  forms <- list(c("2" = 0.01, "4" = 0.7), c("4" = 0.7, "2" = 0.01),
+                c(NA, 0.01, NA, 0.7, NA),
+                matrix(c(0.01, 0.7), 40, 2, byrow = TRUE, dimnames = list(NULL, c("2", "4"))),
+                cbind(NA, 0.01, NA, rep(0.7, 40), NA))
+  ref <- with_seed(4, rnac(40, m, given = forms[[1]]))
+  expect_identical(ref$value[, 2], rep(0.01, 40))
+  expect_identical(ref$value[, 4], rep(0.7, 40))
+  for (g in forms[-1])
+    expect_identical(with_seed(4, rnac(40, m, given = g)), ref)
+  # nothing given: the inverse transform of n x d uniforms
+  expect_identical(with_seed(5, rnac(20, m, given = rep(NA, 5))),
+                   with_seed(5, rosenblatt(matrix(runif(100), 20), m, inverse = TRUE)))
+  # all given: the values, nothing drawn
+  expect_identical(with_seed(6, rnac(3, m, given = (1:5) / 10)),
+                   with_seed(6, matrix((1:5) / 10, 3, 5, byrow = TRUE)))
+})
+
+test_that("conditional samples follow the exact conditional laws", {
+  # in a nested Gumbel copula with variable 2 given, variable 1 given U_2
+  # follows the bivariate conditional law of the root and variable 3 that
+  # of the child: P(U_j <= x | U_2 = b) = C(x | b) of that pair
+  th <- c(1.5, 4)
+  m <- nacModel("Gumbel", th[1], 1, nacModel("Gumbel", th[2], 2:3))
+  for (b in c(0.01, 0.5, 0.99)) {
+    set.seed(10)
+    X <- rnac(2000, m, given = c("2" = b))
+    expect_gt(ks.test(X[, 1], function(x) cond2$Gumbel(b, x, th[1]))$p.value, 1e-3,
+              label = paste("root, given", b))
+    expect_gt(ks.test(X[, 3], function(x) cond2$Gumbel(b, x, th[2]))$p.value, 1e-3,
+              label = paste("child, given", b))
+  }
+  # given a sample's own column, the rows are a sample of the model: its
+  # Kendall's taus are the model's
+  for (f in families) {
+    m <- tree5(f, tau2theta(f, taus5(f)))
+    set.seed(11)
+    U <- rnac(1500, m)
+    G <- U[, 3, drop = FALSE]
+    colnames(G) <- "3"
+    X <- rnac(1500, m, given = G)
+    expect_identical(X[, 3], U[, 3])
+    tau <- cor(X, method = "kendall")
+    want <- theta2tau(f, c(m$theta, m$children[[1]]$theta,
+                           m$children[[1]]$children[[1]]$theta))
+    expect_lt(max(abs(c(tau[1, 3], tau[2, 3], tau[3, 4]) - want)), 0.05,
+              label = f)
+  }
+})
+
+bad_given <- list(
+  list(quote(rnac(5, m, given = "a")), "'given' must be a numeric vector or matrix"),
+  list(quote(rnac(5, m, given = list(0.5))), "'given' must be a numeric vector or matrix"),
+  list(quote(rnac(5, m, given = array(0.5, c(1, 1, 3)))), "'given' must be a numeric vector or matrix"),
+  list(quote(rnac(5, m, given = c(0.5, NA))),
+       "'given' must be of length 3, the model's dimension, with NA for the variables to draw, or have variable numbers as names"),
+  list(quote(rnac(5, m, given = matrix(0.5, 5, 2))),
+       "'given' must have 3 columns, the model's dimension, with NA for the variables to draw, or variable numbers as column names"),
+  list(quote(rnac(5, m, given = matrix(0.5, 4, 3))),
+       "'given' must have 5 rows, one for each observation, or be a vector"),
+  list(quote(rnac(5, m, given = c("4" = 0.5))),
+       "'given' must have names that are distinct variable numbers from 1 to 3"),
+  list(quote(rnac(5, m, given = c("2" = 0.5, "2" = 0.1))),
+       "'given' must have names that are distinct variable numbers from 1 to 3"),
+  list(quote(rnac(5, m, given = c(x = 0.5))),
+       "'given' must have names that are distinct variable numbers from 1 to 3"),
+  list(quote(rnac(5, m, given = c("2" = NA))), "'given' must have no NA where it names its variables"),
+  list(quote(rnac(5, m, given = c("2" = 1))), "'given' must have values in (0, 1)"),
+  list(quote(rnac(5, m, given = c(NA, 0, NA))), "'given' must have values in (0, 1)"),
+  list(quote(rnac(2, m, given = rbind(c(NA, 0.5, NA), c(0.5, NA, NA)))),
+       "'given' must have its NA in the same columns in every row"),
+  list(quote(rnac(5, m, approx = 10, given = c("2" = 0.5))),
+       "'approx' must be a single whole number in [100, 2147483647]"),
+  list(quote(rnac(5, nacReflect(m, 3), given = c("2" = 0.5))),
+       "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform")
+)
+
+test_that("bad values of 'given' are refused before anything is drawn", {
+  m <- nacModel("Clayton", 1, 1, nacModel("Clayton", 3, 2:3))
+  for (case in bad_given) {
+    expect_error_no_draw(eval(case[[1]]), case[[2]])
+    err <- tryCatch(eval(case[[1]]), error = function(e) e)
+    expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
+  }
+})
