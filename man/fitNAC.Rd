@@ -66,7 +66,7 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     (below \eqn{-z}{-z} standard errors of tau, \eqn{z}{z} the 1 per cent
     Bonferroni point over the pairs), \code{fitNAC()} chooses the signs
     \eqn{s_j = \pm 1}{s_j = +-1} that maximise
-    \eqn{\sum_{i<j} s_i s_j \tau_{ij}}{sum_{i<j} s_i s_j tau_ij}, a
+    \eqn{\sum_{i<j} s_i s_j \tau_{ij}}{sum over i < j of s_i s_j tau_ij}, a
     max-cut problem, by a local search from all signs positive and from
     the signs of the leading eigenvector of the tau matrix.  The variables
     of either sign, reflected, turn the same taus positive, but the two
