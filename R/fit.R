@@ -547,24 +547,49 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
   if (!is.null(tol))
     tol <- check_number(tol, "tol", 0, call = call)
   reflect <- check_flag(reflect, "reflect", call)
-  R <- nac_ranks(x)
+  control <- list(family = family, tol = tol, method = method, model = model,
+                  reflect = reflect)
+  fit <- nac_fit_procedure(nac_ranks(x), control, call)
+  fit$call <- call
+  left <- fit$negative_taus
+  fit$negative_taus <- NULL
+  if (length(left$pairs))
+    nac_warn_negative(left, colnames(fit$tau), reflected = length(fit$reflect) > 0L,
+                      reflect = reflect, call = call)
+  fit
+}
+
+## The fit of fitNAC() to the rank matrix R with its checked arguments
+## 'control' (family, tol, method, model, reflect), kept in the fit as
+## 'control' so that gofNAC() repeats the same procedure on every
+## bootstrap sample; the pairs that stay clearly negative come as
+## 'negative_taus' for fitNAC()'s warning.  'light': only the model is
+## wanted (a bootstrap sample's), without standard errors, the
+## log-likelihood of a tau fit or the negative pairs left, and the
+## concordance counts (O(d^2 n log^2 n)) are counted only where the merge
+## rule or the search for variables to reflect needs them.
+nac_fit_procedure <- function(R, control, call, light = FALSE) {
+  family <- control$family
+  model <- control$model
+  method <- control$method
   tau <- nac_tau(R)
-  S <- nac_concordances(R)
+  search <- control$reflect && is.null(model) && any(tau < 0)
+  S <- if (!light || is.null(control$tol) || search) nac_concordances(R)
   ## the sets of variables to reflect: the model's own, or where the data
   ## have clearly negative taus the set that makes the tau matrix most
   ## positive and its complement (the survival copula of the other)
-  neg <- nac_negative_pairs(tau, S)
+  neg <- if (search) nac_negative_pairs(tau, S)
   sets <- list(integer(0))
   if (!is.null(model)) {
     sets <- list(if (length(model$reflect)) model$reflect else integer(0))
-  } else if (reflect && length(neg$pairs)) {
+  } else if (length(neg$pairs)) {
     s <- nac_reflect_signs(tau)
     if (any(s < 0))
       sets <- list(which(s < 0), which(s > 0))
   }
   fits <- lapply(sets, function(r)
-    nac_fit_reflected(R, tau, S, r, family, tol, method, model, call,
-                      criterion = length(sets) > 1L))
+    nac_fit_reflected(R, tau, S, r, family, control$tol, method, model, call,
+                      criterion = length(sets) > 1L, light = light))
   best <- 1L
   reflect_choice <- NULL
   if (length(sets) > 1L) {
@@ -582,13 +607,14 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
   fit$call <- call
   fit$reflect <- r
   fit$reflect_choice <- reflect_choice
+  fit$control <- control
+  if (light)
+    return(fit)
   ## the pairs that stay clearly negative with the variables reflected
   sg <- ifelse(seq_len(ncol(R)) %in% r, -1, 1)
   left <- nac_negative_pairs(tau * outer(sg, sg), nac_reflect_counts(S, sg))
   fit$negative <- left$pairs
-  if (length(left$pairs))
-    nac_warn_negative(left, colnames(tau), reflected = length(r) > 0L,
-                      reflect = reflect, call = call)
+  fit$negative_taus <- left
   fit
 }
 
@@ -600,17 +626,18 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
 ## maximum likelihood, and the Cramer-von Mises statistic of the model at
 ## the reflected data for the tau fit (computed only where 'criterion').
 nac_fit_reflected <- function(R, tau, S, r, family, tol, method, model, call,
-                              criterion = TRUE) {
+                              criterion = TRUE, light = FALSE) {
   n <- nrow(R)
   sg <- ifelse(seq_len(ncol(R)) %in% r, -1, 1)
   if (length(r)) {
     R[, r] <- n + 1 - R[, r]
     tau <- tau * outer(sg, sg)
-    S <- nac_reflect_counts(S, sg)
+    if (!is.null(S))
+      S <- nac_reflect_counts(S, sg)
     if (!is.null(model))
       model$reflect <- NULL
   }
-  fit <- nac_fit_signed(R, tau, S, family, tol, method, model, call)
+  fit <- nac_fit_signed(R, tau, S, family, tol, method, model, call, light)
   if (criterion)
     fit$criterion <- if (method == "ml") fit$loglik
                      else if (!is.null(fit$statistics)) min(fit$statistics)
@@ -631,7 +658,8 @@ nac_reflect_counts <- function(S, sg) {
 
 ## The fit of rank matrix R (its taus, concordance counts S) without
 ## reflection, as fitNAC() describes it.
-nac_fit_signed <- function(R, tau, S, family, tol, method, model, call) {
+nac_fit_signed <- function(R, tau, S, family, tol, method, model, call,
+                           light = FALSE) {
   fits <- if (is.null(model)) lapply(family, function(f) nac_fit_tau(tau, f, tol, S))
           else list(nac_fit_tree_tau(tau, model))
   n <- nrow(R)
@@ -649,8 +677,8 @@ nac_fit_signed <- function(R, tau, S, family, tol, method, model, call) {
     }
     fit <- fits[[best]]
     nodes <- fit$nodes
-    loglik <- sum(nac_dlog(u, fit$model, rep(TRUE, ncol(u))))
-    vcov <- nac_tau_vcov(fit, S, family[best])
+    loglik <- if (!light) sum(nac_dlog(u, fit$model, rep(TRUE, ncol(u))))
+    vcov <- if (!light) nac_tau_vcov(fit, S, family[best])
     fitted <- fit$model
   } else {
     ## from the tau estimates, or from the thetas of the model given
@@ -825,26 +853,54 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
   R <- nac_ranks(x)
   if (!is.null(fit))
     nac_warn_other_data(fit, n, nac_tau(R), call)
-  family <- model$family
-  if (method == "rosenblatt")
-    return(nac_gof_rosenblatt(R, ros_unreflected(model, call), fit, tol, B,
-                              data_name))
-  S <- nac_cvm(R, model)
+  control <- nac_gof_control(fit, model, tol)
+  statistic <- if (method == "cvm") nac_cvm else nac_ad_rosenblatt
+  S <- statistic(R, model)
   progress <- nac_progress(B)
+  ## each sample is fitted as the data were (nac_fit_procedure()), its
+  ## warnings being no concern of the test's
   replicate_S <- function(b) {
     Rb <- nac_ranks(rnac(n, model))
-    fit <- nac_fit_tau(nac_tau(Rb), family, tol,
-                       if (is.null(tol)) nac_concordances(Rb))
+    fb <- suppressWarnings(nac_fit_procedure(Rb, control, call, light = TRUE))
     progress()
-    nac_cvm(Rb, fit$model)
+    statistic(Rb, fb$model)
   }
   Sb <- nac_replicates(B, replicate_S)
-  structure(list(statistic = c(S_n = S), parameter = c(B = B),
+  structure(list(statistic = if (method == "cvm") c(S_n = S) else c(A_n = S),
+                 parameter = c(B = B),
                  p.value = (1 + sum(Sb >= S)) / (B + 1),
-                 method = sprintf("Cramer-von Mises test of a nested %s copula, parametric bootstrap",
-                                  family),
+                 method = sprintf(if (method == "cvm")
+                   "Cramer-von Mises test of a %s, parametric bootstrap"
+                   else "Anderson-Darling test of the Rosenblatt transform of a %s, parametric bootstrap",
+                   nac_gof_what(model, control)),
                  data.name = data_name, boot = Sb),
             class = "htest")
+}
+
+## The fitting procedure that gofNAC() repeats on every bootstrap sample:
+## that of the fit 'fit' (its 'control', with the checked tol), or for a
+## model given alone the default of fitNAC(x, family) for its family.
+nac_gof_control <- function(fit, model, tol) {
+  control <- if (!is.null(fit)) fit$control
+  if (is.null(control))
+    control <- list(family = model$family, tol = NULL, method = "tau",
+                    model = NULL, reflect = TRUE)
+  control$tol <- tol
+  control
+}
+
+## The copula a test is of, as its htest's method describes it.
+nac_gof_what <- function(model, control) {
+  families <- control$family
+  by <- if (control$method == "ml") "the log-likelihood"
+        else "the Cramer-von Mises statistic"
+  what <- if (length(families) > 1L)
+    sprintf("nested copula (%s, chosen among %s by %s in every replicate)",
+            model$family, paste(families, collapse = ", "), by)
+  else sprintf("nested %s copula", model$family)
+  how <- c(if (control$method == "ml") "fitted by maximum likelihood",
+           if (!is.null(control$model)) "on its given tree")
+  if (length(how)) paste(what, paste(how, collapse = " ")) else what
 }
 
 ## The values of replicate(b) for b = 1..B as a vector: by
@@ -875,43 +931,6 @@ nac_ad_rosenblatt <- function(R, model) {
   lz <- pchisq(W, d, log.p = TRUE)
   lz1 <- pchisq(W, d, lower.tail = FALSE, log.p = TRUE)
   -n - sum((2 * seq_len(n) - 1) * (lz + rev(lz1))) / n
-}
-
-## The Rosenblatt test of gofNAC(): the statistic of the data, and the
-## parametric bootstrap as for the Cramer-von Mises test.  Where 'fit'
-## chose among several families (fit$statistics), each replicate fits
-## every one of them and keeps the one of least Cramer-von Mises
-## statistic, as fitNAC() did.
-nac_gof_rosenblatt <- function(R, model, fit, tol, B, data_name) {
-  n <- nrow(R)
-  families <- if (!is.null(fit) && !is.null(fit$statistics))
-    names(fit$statistics) else model$family
-  A <- nac_ad_rosenblatt(R, model)
-  progress <- nac_progress(B)
-  replicate_A <- function(b) {
-    Rb <- nac_ranks(rnac(n, model))
-    tau <- nac_tau(Rb)
-    S <- if (is.null(tol)) nac_concordances(Rb)
-    fits <- lapply(families, function(f) nac_fit_tau(tau, f, tol, S))
-    best <- 1L
-    if (length(fits) > 1L) {
-      Cn <- nac_ecopula(Rb)
-      best <- which.min(vapply(fits, function(f) nac_cvm(Rb, f$model, Cn), 0))
-    }
-    progress()
-    nac_ad_rosenblatt(Rb, fits[[best]]$model)
-  }
-  Ab <- nac_replicates(B, replicate_A)
-  what <- if (length(families) > 1L)
-    sprintf("nested copula (%s, chosen among %s by the Cramer-von Mises statistic in every replicate)",
-            model$family, paste(families, collapse = ", "))
-  else sprintf("nested %s copula", model$family)
-  structure(list(statistic = c(A_n = A), parameter = c(B = B),
-                 p.value = (1 + sum(Ab >= A)) / (B + 1),
-                 method = sprintf("Anderson-Darling test of the Rosenblatt transform of a %s, parametric bootstrap",
-                                  what),
-                 data.name = data_name, boot = Ab),
-            class = "htest")
 }
 
 ## Warns when the fit 'fit' was made on other data than those with n rows

@@ -49,11 +49,13 @@
 ## strictly inside (0, 1) (the largest double below 1, the smallest above
 ## 0) where rounding would reach an end.
 ##
-## Reflected variables (a variable j entering as 1 - u_j) change two
-## places only: the generator inverse of a value (ros_logphi(), which
-## would take 1 - u_j) and the value of a solved t (ros_value()); their
-## conditional distribution is then one minus that of the unreflected
-## copula at the reflected point.
+## Reflected variables (a variable j entering as 1 - u_j): conditioning
+## on U_j = u_j is conditioning on the unreflected variable at 1 - u_j, so
+## only the values change (ros_logphi() takes phi(1 - u_j) from u_j,
+## ros_value() gives 1 - psi directly), and a reflected column's own
+## conditional distribution is one minus that of the unreflected copula
+## at the reflected point (formed as -expm1 of its log, and the inverse
+## solving for C = 1 - u_k).
 ##
 ## References:
 ##   M. Rosenblatt (1952), Remarks on a multivariate transformation, Ann.
@@ -124,6 +126,7 @@ ros_plan <- function(model, ord) {
     nodes[[i]] <- nd
   }
   list(fam = fam, d = d, nodes = nodes, node_of = node_of, path = path,
+       refl = ord %in% model$reflect,
        tables = new.env(parent = emptyenv()))
 }
 
@@ -215,13 +218,21 @@ ros_lse2 <- function(a, b) {
 ## The values of the variables.
 
 ## log phi(x) of column k (the generator inverse of its node) at its
-## values x.
-ros_logphi <- function(plan, x, k)
-  plan$fam$psiInv_log(x, plan$nodes[[plan$node_of[k]]]$theta)
+## values x; for a reflected column, whose value u stands for x = 1 - u,
+## log phi(1 - u) formed from u.
+ros_logphi <- function(plan, x, k) {
+  theta <- plan$nodes[[plan$node_of[k]]]$theta
+  if (plan$refl[k]) plan$fam$psiInv1m_log(x, theta)
+  else plan$fam$psiInv_log(x, theta)
+}
 
-## The value x of column k at s = log phi(x), kept inside (0, 1).
+## The value of column k at s = log phi(x): x, or 1 - x for a reflected
+## column (formed as 1 - psi directly, so that it keeps its accuracy near
+## 0), kept inside (0, 1).
 ros_value <- function(plan, s, k) {
-  x <- plan$fam$psi_lt(s, plan$nodes[[plan$node_of[k]]]$theta)
+  theta <- plan$nodes[[plan$node_of[k]]]$theta
+  x <- if (plan$refl[k]) plan$fam$psi1m_lt(s, theta)
+       else plan$fam$psi_lt(s, theta)
   pmin(pmax(x, ros_above_zero), ros_below_one)
 }
 
@@ -431,7 +442,9 @@ ros_forward <- function(u, plan) {
         mu <- ros_root(plan, k - 1L)(r$lt[first])
       den <- ros_moment(plan, pick(first), NULL, mu)
       mu <- ros_root(plan, min(k, d - 1L))(r$lt[second])
-      E[b, k] <- exp(ros_moment(plan, pick(second), NULL, mu) - den)
+      lc <- ros_moment(plan, pick(second), NULL, mu) - den
+      ## a reflected column: P(1 - X_k <= u_k | .) = 1 - C(x_k | .)
+      E[b, k] <- if (plan$refl[k]) -expm1(lc) else exp(lc)
     }
   }
   E[, -1L] <- pmin(pmax(E[, -1L], ros_above_zero), ros_below_one)
@@ -459,7 +472,10 @@ ros_inverse <- function(u, plan, g = 1L) {
       fx <- ros_fixed(st, k)
       den <- ros_path(st, fx, rep(-Inf, nb), seq_len(nb))$h
       uk <- u[b, k]
-      s <- ros_solve(st, fx, den, log(-log(uk)), ros_logphi(plan, uk, k))
+      ## the target log(-log C(x_k | .)): C = u_k, or 1 - u_k for a
+      ## reflected column; the start is x_k as under independence
+      y <- if (plan$refl[k]) log(-log1p(-uk)) else log(-log(uk))
+      s <- ros_solve(st, fx, den, y, ros_logphi(plan, uk, k))
       st$L[, k] <- s
       x[b, k] <- ros_value(plan, s, k)
     }
@@ -526,25 +542,9 @@ ros_solve <- function(st, fx, den, y, s) {
 ## ---------------------------------------------------------------------
 ## The exported function.
 
-## A model or the model of a fit, checked; 'model' the argument as given.
-ros_model <- function(model, call)
-  ros_unreflected(check_model(model, call = call), call)
-
-## Stops when the checked model has reflected variables (nacReflect()),
-## which the transform does not take; returns the model.  (They would
-## enter at ros_logphi() and ros_value(), through the families'
-## psiInv1m_log and psi1m_lt, with the conditional distribution of a
-## reflected column one minus that of the unreflected copula.)
-ros_unreflected <- function(model, call) {
-  if (length(model$reflect))
-    check_fail("'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform",
-               call)
-  model
-}
-
 rosenblatt <- function(u, model, inverse = FALSE) {
   call <- sys.call()
-  model <- ros_model(model, call)
+  model <- check_model(model, call = call)
   check_given(u, "u", call)
   inverse <- check_flag(inverse, "inverse", call)
   vec <- is.null(dim(u))

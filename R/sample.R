@@ -151,7 +151,7 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
   ## (rosenblatt.R), from one stream whatever n
   if (!is.null(given)) {
     gv <- nac_given(given, n, d, call)
-    return(rnac_given(n, ros_unreflected(model, call), gv))
+    return(rnac_given(n, model, gv))
   }
   if (n > blocksize)
     return(rnac_blocks(n, model, approx, blocksize))

@@ -293,13 +293,16 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
   \item{loglik, df}{the log-likelihood at the estimate and the number of
     parameters (nodes);}
   \item{vcov}{the covariance matrix of the parameters (see Details),
-    \code{NA} where there is none.}
+    \code{NA} where there is none;}
   \item{optim}{for \code{method = "ml"}, how the maximisation ended:
     \code{converged} (\code{TRUE} or \code{FALSE}), what
     \code{\link{optim}} reported (\code{convergence}, \code{message} and
     \code{counts}) and \code{decrement}, the gain of log-likelihood that a
     Newton step from the estimate promises (over the nodes not at the
-    boundary); otherwise \code{NULL}.}
+    boundary); otherwise \code{NULL};}
+  \item{control}{the checked arguments of the fit (\code{family},
+    \code{tol}, \code{method}, \code{model} and \code{reflect}), with
+    which \code{\link{gofNAC}} fits its bootstrap samples.}
   With \code{method = "ml"} the table \code{nodes} holds the maximum
   likelihood estimates in \code{theta} and \code{tau}, has a column
   \code{boundary} (whether the estimate is at the boundary) in place of

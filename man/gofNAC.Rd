@@ -18,12 +18,12 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     raw data and their pseudo-observations (\code{\link{pobs}}) give the
     same test.}
   \item{model}{the copula fitted to \code{x}: the result of
-    \code{\link{fitNAC}} (whose merge rule, its \code{tol} or the
-    default, the bootstrap reuses; a \code{tol} that is not a number
+    \code{\link{fitNAC}} (whose way of fitting the bootstrap
+    repeats, see \sQuote{The p-value}; a \code{tol} that is not a number
     \eqn{\ge 0}{>= 0} or \code{NULL} is refused before anything is
     drawn), or a \code{\link{nacModel}} object with variables 1 to
-    \code{ncol(x)} (the bootstrap then uses the default of
-    \code{fitNAC()}).  A fit made on other data than \code{x} (another
+    \code{ncol(x)} (the bootstrap then fits as
+    \code{fitNAC(x, family)} does by default, for the model's family).  A fit made on other data than \code{x} (another
     number of observations or another matrix of Kendall's tau) brings a
     warning, since the p-value assumes a fit to \code{x}: such a fit is
     tested as its model would be, which a user who means it can pass
@@ -31,8 +31,7 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
   \item{method}{the statistic: \code{"cvm"} (the default), the
     Cramér--von Mises distance of the empirical copula, or
     \code{"rosenblatt"}, the Anderson--Darling statistic of the
-    Rosenblatt transform (see Details), for a model without reflected
-    variables (\code{\link{nacReflect}}).}
+    Rosenblatt transform (see Details).}
   \item{B}{the number of bootstrap samples, a whole number
     \eqn{\ge 1}{>= 1}.}
 }
@@ -65,23 +64,23 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     statistic takes \eqn{n^2 d}{n^2 d}, so it serves large samples; its
     power differs, and it depends on the order of the variables.  For a
     \code{model} from \code{fitNAC()} that chose among several families
-    (its \code{statistics}), each bootstrap sample is fitted with every
-    one of those families and the one with the smallest Cramér--von
-    Mises statistic is kept, as \code{fitNAC()} chose, so that the
-    p-value accounts for the choice; that choice takes the empirical
-    copula of each sample, in time \eqn{n^2 d}{n^2 d}.  (The
-    Cramér--von Mises test refits the chosen family only.)
+    by the Cramér--von Mises statistic, that choice takes the empirical
+    copula of each bootstrap sample, in time \eqn{n^2 d}{n^2 d}.
   }
   \subsection{The p-value}{
     The parameters and the tree of \code{model} were estimated from the
     data, so \eqn{S_n} is compared with its law under the fitted model
     when the fit is repeated on data from it (Genest, Rémillard and
     Beaudoin, 2009): \code{B} times, a sample of \eqn{n} observations is
-    drawn from \code{model} (\code{\link{rnac}}), a copula of the same
-    family is fitted to it with the same tolerance (its tree may differ
-    from that of \code{model}), and the statistic
-    \eqn{S^*_b}{S*_b} of that sample against that fit is computed (the
-    same for \eqn{A_n}).  The p-value is
+    drawn from \code{model} (\code{\link{rnac}}), a copula is fitted to
+    it as \code{fitNAC()} fitted \code{x} (the same families and the
+    same choice among them, the same merge rule, the same
+    estimation (the \code{method} of \code{fitNAC()}), the tree of \code{model} where the fit was given a
+    tree, and the same search for variables to reflect, so that its tree
+    and its reflected variables may differ from those of \code{model}),
+    and the statistic \eqn{S^*_b}{S*_b} of that sample against that fit
+    is computed (the same for \eqn{A_n}).  The p-value so accounts for
+    every choice the fit made from the data.  The p-value is
     \deqn{p = \frac{1 + \#\{b : S^*_b \ge S_n\}}{B + 1},}{%
       p = (1 + #{b : S*_b >= S_n}) / (B + 1),}
     so that it is never 0 and at least \eqn{1/(B + 1)}.  The test is
@@ -97,7 +96,9 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     default merge rule (\code{tol = NULL}) counts concordances in time
     proportional to \eqn{d^2 n \log^2 n}{d^2 n log^2 n}, which dominates
     for large \eqn{n} (about 17 seconds for \eqn{n = 10^5}{n = 1e5},
-    \eqn{d = 10}).  When the \pkg{future.apply}
+    \eqn{d = 10}); a fit by maximum likelihood is refitted so too, at
+    the cost of its maximisation for each sample (seconds for
+    \eqn{n = 2000}, \eqn{d = 10}, see \code{\link{fitNAC}}).  When the \pkg{future.apply}
     package is installed, the samples are run by
     \code{future.apply::future_lapply()}, and so in parallel under a
     parallel \code{future::plan()} (for instance
@@ -121,7 +122,8 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     \code{"A_n"};}
   \item{parameter}{\code{B}, named \code{"B"};}
   \item{p.value}{the bootstrap p-value;}
-  \item{method}{a description of the test, with the family;}
+  \item{method}{a description of the test, with the family and how
+    each bootstrap sample was fitted;}
   \item{data.name}{the expression given as \code{x};}
   \item{boot}{the \code{B} statistics of the bootstrap samples.}
 }

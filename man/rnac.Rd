@@ -36,8 +36,9 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     as \code{c(NA, 0.01, NA)}; or a matrix of \code{n} rows of either
     kind (the names as column names, or \eqn{d} columns with
     \code{NA} in the same columns of every row), one row of given values
-    for each observation.  The model must then have no reflected
-    variables (\code{\link{nacReflect}}).}
+    for each observation.  The given values of reflected variables
+    (\code{\link{nacReflect}}) are values of the reflected variables,
+    as the model's draws are.}
 }
 \details{
   \subsection{The construction}{

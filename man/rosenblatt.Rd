@@ -16,8 +16,10 @@ rosenblatt(u, model, inverse = FALSE)
     \code{model}, with values in \eqn{(0, 1)} or \code{NA}.}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}, or a fit from \code{\link{fitNAC}}
-    (its model is taken), without reflected variables
-    (\code{\link{nacReflect}}), which the transform does not take.}
+    (its model is taken).  A variable reflected by
+    \code{\link{nacReflect}} is conditioned on, and transformed, as the
+    model's own: its conditional distribution is one minus that of the
+    unreflected copula at one minus the values.}
   \item{inverse}{\code{FALSE} for the transform, \code{TRUE} for its
     inverse.}
 }
@@ -45,7 +47,13 @@ rosenblatt(u, model, inverse = FALSE)
     absolutely, where it is below 1), also at points within
     \eqn{10^{-6}}{1e-6} of 0 or 1 and at strong dependence; a value that
     would round to 0 or 1 is returned as the smallest double above 0 or
-    the largest below 1, so that every value lies in \eqn{(0, 1)}.
+    the largest below 1, so that every value lies in \eqn{(0, 1)}.  The
+    value of a reflected variable is one minus a conditional distribution
+    function, formed from its logarithm: it is accurate to about
+    \eqn{10^{-14}}{1e-14} absolutely, so that a value of that size or
+    smaller (a point deep in a corner the model hardly reaches) has lost
+    its relative accuracy, and the inverse cannot recover such a point
+    from it, as it cannot from a value within rounding of 1.
   }
   \subsection{The inverse}{
     With \code{inverse = TRUE}, \eqn{x_1 = u_1}{x_1 = u_1} and, for

@@ -375,8 +375,6 @@ test_that("bad arguments are refused before anything is drawn", {
     list(quote(gofNAC(good, m3, B = 2.5)), "'B' must be a single whole number in [1, 2147483647]"),
     list(quote(gofNAC(good, m3, B = NA)), "'B' must be a single whole number in [1, 2147483647]"),
     list(quote(gofNAC(good, m3, "ks")), "'method' must be one of \"cvm\", \"rosenblatt\""),
-    list(quote(gofNAC(good, nacReflect(m3, 2), "rosenblatt")),
-         "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform"),
     list(quote(gofNAC(good, m3, method = c("cvm", "rosenblatt"))),
          "'method' must be one of \"cvm\", \"rosenblatt\""))
   for (cs in cases) {

@@ -247,3 +247,36 @@ test_that("a model given with reflected variables is fitted with them", {
   expect_equal(as.numeric(logLik(fit)),
                sum(dnac(pobs(U), fit$model, log = TRUE)), tolerance = 1e-10)
 })
+
+test_that("gofNAC() refits every sample as the data were fitted: reflection, maximum likelihood, a given tree", {
+  m <- nacReflect(nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3)), 2)
+  set.seed(21)
+  U <- rnac(300, m)
+  fit <- fitNAC(U, "Clayton")
+  expect_identical(fit$reflect, 2L)
+  # samples of the reflected model have negative taus; refitted without
+  # reflection their Cramer-von Mises statistics are about 2, with it
+  # about 0.02, as the data's
+  for (method in c("cvm", "rosenblatt")) {
+    set.seed(22)
+    g <- gofNAC(U, fit, method = method, B = 19)
+    expect_gt(g$p.value, 0.1)
+    expect_lt(max(g$boot), 10 * unname(g$statistic))
+  }
+  set.seed(22)
+  g <- gofNAC(U, fit, B = 19)
+  expect_lt(max(g$boot), 0.1)
+  # the method says how each sample was fitted
+  cases <- list(
+    list(fitNAC(U, "Clayton", method = "ml"),
+         "Cramer-von Mises test of a nested Clayton copula fitted by maximum likelihood, parametric bootstrap"),
+    list(fitNAC(U, model = fit$model),
+         "Cramer-von Mises test of a nested Clayton copula on its given tree, parametric bootstrap"),
+    list(fitNAC(U, c("Gumbel", "Clayton"), method = "ml"),
+         "Cramer-von Mises test of a nested copula (Clayton, chosen among Gumbel, Clayton by the log-likelihood in every replicate) fitted by maximum likelihood, parametric bootstrap"))
+  for (cs in cases) {
+    g <- gofNAC(U, cs[[1]], B = 2)
+    expect_identical(g$method, cs[[2]])
+    expect_length(g$boot, 2)
+  }
+})

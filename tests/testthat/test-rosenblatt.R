@@ -160,9 +160,7 @@ bad_rosenblatt <- list(
   list(quote(rosenblatt(c(0, 0.5, 0.5), m, inverse = TRUE)), "'u' must have values in (0, 1)"),
   list(quote(rosenblatt(c(0.5, 0.5, 0.5), m, inverse = NA)), "'inverse' must be TRUE or FALSE"),
   list(quote(rosenblatt(c(0.5, 0.5, 0.5), nacModel("Joe", 2, c(1, 2, 4)))),
-       "'model' must have the variables 1 to 4 (variable 3 is missing)"),
-  list(quote(rosenblatt(c(0.5, 0.5, 0.5), nacReflect(m, 2))),
-       "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform")
+       "'model' must have the variables 1 to 4 (variable 3 is missing)")
 )
 
 test_that("bad arguments of rosenblatt() are refused", {
@@ -255,9 +253,7 @@ bad_given <- list(
   list(quote(rnac(2, m, given = rbind(c(NA, 0.5, NA), c(0.5, NA, NA)))),
        "'given' must have its NA in the same columns in every row"),
   list(quote(rnac(5, m, approx = 10, given = c("2" = 0.5))),
-       "'approx' must be a single whole number in [100, 2147483647]"),
-  list(quote(rnac(5, nacReflect(m, 3), given = c("2" = 0.5))),
-       "'model' must have no reflected variables (nacReflect()) for the Rosenblatt transform")
+       "'approx' must be a single whole number in [100, 2147483647]")
 )
 
 test_that("bad values of 'given' are refused before anything is drawn", {
@@ -266,5 +262,75 @@ test_that("bad values of 'given' are refused before anything is drawn", {
     expect_error_no_draw(eval(case[[1]]), case[[2]])
     err <- tryCatch(eval(case[[1]]), error = function(e) e)
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
+  }
+})
+
+test_that("reflected variables: the bivariate closed forms, also near 0", {
+  # U_j = 1 - W_j for the reflected j, (W_1, W_2) from the copula:
+  # P(U_2 <= v | U_1 = u) is C(v | u) at the unreflected values, or one
+  # minus it where variable 2 is reflected
+  g <- c(0.02, 0.3, 0.6, 0.97)
+  uv <- as.matrix(expand.grid(g, g))
+  cases <- list(list(1, function(c, u, v) c(1 - u, v)),
+                list(2, function(c, u, v) 1 - c(u, 1 - v)),
+                list(1:2, function(c, u, v) 1 - c(1 - u, 1 - v)))
+  for (f in names(cond2)) for (th in thetas2[[f]][-1]) for (cs in cases) {
+    m <- nacReflect(nacModel(f, th, 1:2), cs[[1]])
+    want <- cs[[2]](function(u, v) cond2[[f]](u, v, th), uv[, 1], uv[, 2])
+    label <- sprintf("%s, theta %g, reflected %s", f, th, toString(cs[[1]]))
+    E <- rosenblatt(uv, m)
+    expect_identical(E[, 1], uv[, 1], label = label)
+    # one minus a conditional distribution near 1 is accurate absolutely
+    expect_lte(max(abs(E[, 2] - want)), 1e-13, label = label)
+    # back, where neither E nor 1 - E is within rounding of 0
+    ok <- want > 1e-3 & want < 1 - 1e-3
+    expect_lte(max(abs(rosenblatt(E[ok, ], m, inverse = TRUE) - uv[ok, ])),
+               1e-10, label = label)
+  }
+  # a reflected variable near 0 is the unreflected one near 1: 1 - C(v | u)
+  # for Clayton in a stable form, 1 - (1 + u^th (v^-th - 1))^(-1/th - 1)
+  # with v = 1 - e
+  e <- c(1e-6, 1e-10, 1e-14)
+  for (th in c(0.5, 3)) for (u in c(0.1, 0.9)) {
+    want <- -expm1((-1 / th - 1) * log1p(u^th * expm1(-th * log1p(-e))))
+    E <- rosenblatt(cbind(u, e), nacReflect(nacModel("Clayton", th, 1:2), 2))
+    expect_true(all(E > 0), label = paste(th, u))
+    expect_lte(max(abs(E[, 2] - want)), 1e-14, label = paste(th, u))
+  }
+})
+
+test_that("reflected trees: samples go to independent uniforms and back, and are drawn given values", {
+  n <- 1000
+  sd_tau <- sqrt(2 * (2 * n + 5) / (9 * n * (n - 1)))
+  for (f in families) {
+    m <- nacReflect(tree5(f, tau2theta(f, taus5(f))), c(2, 5))
+    set.seed(12)
+    U <- rnac(n, m)
+    E <- rosenblatt(U, m)
+    expect_true(all(E > 0 & E < 1), label = f)
+    for (j in 1:5)
+      expect_gt(ks.test(E[, j], "punif")$p.value, 1e-3, label = paste(f, j))
+    tau <- cor(E, method = "kendall")
+    expect_lt(max(abs(tau[upper.tri(tau)])), 4 * sd_tau, label = f)
+    expect_lte(max(abs(rosenblatt(E[1:200, ], m, inverse = TRUE) - U[1:200, ])),
+               1e-9, label = f)
+    # the reflected variable 2 given its sample: the rows are a sample of
+    # the model, with its taus (negative for the pairs of 2 with 1 and 3)
+    G <- U[, 2, drop = FALSE]
+    colnames(G) <- "2"
+    X <- rnac(n, m, given = G)
+    expect_identical(X[, 2], U[, 2])
+    tau <- cor(X, method = "kendall")
+    want <- tauMatrix(m)
+    expect_lt(max(abs(tau[2, -2] - want[2, -2])), 0.06, label = f)
+  }
+  # the exact conditional law of a reflected variable given another
+  th <- 2
+  m <- nacReflect(nacModel("Clayton", th, 1:2), 2)
+  for (b in c(0.01, 0.7)) {
+    set.seed(13)
+    X <- rnac(2000, m, given = c("1" = b))
+    expect_gt(ks.test(X[, 2], function(x) 1 - cond2$Clayton(b, 1 - x, th))$p.value,
+              1e-3, label = paste("given", b))
   }
 })
