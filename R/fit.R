@@ -493,9 +493,21 @@ nac_popcount16 <- local({
 })
 
 ## S_n of the model at the pseudo-observations of the rank matrix R, with
-## the empirical copula Cn at them when it is known already.
-nac_cvm <- function(R, model, Cn = nac_ecopula(R))
+## the empirical copula Cn at them when it is known already.  A model with
+## reflected variables is measured with them reflected in the data (their
+## ranks reversed) against the copula before reflection: the statistic by
+## which fitNAC() chose them, in time free of the 2^k terms of reflected
+## events (Cn must then be that of the reflected ranks).
+nac_cvm <- function(R, model, Cn = NULL) {
+  r <- model$reflect
+  if (length(r)) {
+    R[, r] <- nrow(R) + 1 - R[, r]
+    model$reflect <- NULL
+  }
+  if (is.null(Cn))
+    Cn <- nac_ecopula(R)
   sum((Cn - pnac(R / (nrow(R) + 1), model))^2)
+}
 
 ## ---------------------------------------------------------------------
 ## The exported functions.

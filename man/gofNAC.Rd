@@ -44,7 +44,11 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     \deqn{S_n = \sum_{i=1}^n \left(C_n(U_i) - C(U_i)\right)^2,}{%
       S_n = sum_i (C_n(U_i) - C(U_i))^2,}
     where \eqn{C} is the distribution function of \code{model}
-    (\code{\link{pnac}}).  Large values speak against the family.
+    (\code{\link{pnac}}).  For a model with reflected variables
+    (\code{\link{nacReflect}}), \eqn{U_i} are the pseudo-observations
+    with those variables reflected and \eqn{C} the copula before the
+    reflection: the statistic by which \code{\link{fitNAC}} chose the
+    variables to reflect, whose cost does not grow with their number.  Large values speak against the family.
   }
   \subsection{The Rosenblatt statistic}{
     With \code{method = "rosenblatt"}, the pseudo-observations are

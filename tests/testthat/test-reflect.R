@@ -280,3 +280,26 @@ test_that("gofNAC() refits every sample as the data were fitted: reflection, max
     expect_length(g$boot, 2)
   }
 })
+
+test_that("the Cramer-von Mises statistic of a reflected model is taken on the reflected data", {
+  # the statistic by which fitNAC() chose the variables to reflect
+  fit <- fitNAC(swiss, "Gumbel")
+  chosen <- fit$reflect_choice$reflected == paste(fit$reflect, collapse = ", ")
+  expect_equal(unname(gofNAC(swiss, fit, B = 1)$statistic),
+               fit$reflect_choice$statistic[chosen], tolerance = 1e-14)
+  # by hand: the empirical copula of the reflected pseudo-observations
+  # against the copula before reflection
+  m <- nacReflect(nacModel("Clayton", 1, 1:2, nacModel("Clayton", 3, 3:4)), c(1, 3))
+  set.seed(9)
+  x <- rnac(60, m)
+  P <- pobs(x)
+  P[, c(1, 3)] <- 1 - P[, c(1, 3)]          # ranks reversed: (61 - R) / 61
+  Cn <- apply(P, 1, function(p) mean(colSums(t(P) <= p) == 4))
+  base <- nacReflect(m, c(1, 3))
+  expect_equal(unname(gofNAC(x, m, B = 1)$statistic), sum((Cn - pnac(P, base))^2),
+               tolerance = 1e-12)
+  # more reflected variables than the events pnac() takes
+  m22 <- nacReflect(nacModel("Clayton", 2, 1:22), 1:21)
+  set.seed(10)
+  expect_s3_class(gofNAC(rnac(40, m22), m22, B = 1), "htest")
+})
