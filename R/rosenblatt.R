@@ -54,8 +54,10 @@
 ## only the values change (ros_logphi() takes phi(1 - u_j) from u_j,
 ## ros_value() gives 1 - psi directly), and a reflected column's own
 ## conditional distribution is one minus that of the unreflected copula
-## at the reflected point (formed as -expm1 of its log, and the inverse
-## solving for C = 1 - u_k).
+## at the reflected point (formed as -expm1 of its log, or where it is
+## small as the integral of the conditional density, ros_log_drop(); the
+## inverse solves for C = 1 - u_k, then where u_k is small for that
+## integral = u_k).
 ##
 ## References:
 ##   M. Rosenblatt (1952), Remarks on a multivariate transformation, Ann.
@@ -63,6 +65,10 @@
 ##   M. Hofert, M. Maechler and A. J. McNeil (2012), Likelihood inference
 ##     for Archimedean copulas in high dimensions under known margins, J.
 ##     Multivariate Anal. 110, 133-150.
+##   H. Takahasi and M. Mori (1974), Double exponential formulas for
+##     numerical integration, Publ. RIMS Kyoto Univ. 9, 721-741.
+##   G. H. Golub and J. H. Welsch (1969), Calculation of Gauss quadrature
+##     rules, Math. Comp. 23, 221-230.
 
 ## ---------------------------------------------------------------------
 ## Constants.
@@ -435,16 +441,24 @@ ros_forward <- function(u, plan) {
       ## the messages at t = 0 and at t = phi(u_k) in one pass; the root's
       ## moments at the second point (all columns up to k present) serve
       ## the first point of the next column too
-      r <- ros_path(st, ros_fixed(st, k), c(rep(-Inf, nb), L[, k]),
-                    c(first, first), moment = FALSE)
+      fx <- ros_fixed(st, k)
+      r <- ros_path(st, fx, c(rep(-Inf, nb), L[, k]), c(first, first),
+                    moment = FALSE)
       pick <- function(j) if (ncol(r$X) == 1L) r$X else r$X[, j, drop = FALSE]
       if (is.null(mu))
         mu <- ros_root(plan, k - 1L)(r$lt[first])
       den <- ros_moment(plan, pick(first), NULL, mu)
       mu <- ros_root(plan, min(k, d - 1L))(r$lt[second])
       lc <- ros_moment(plan, pick(second), NULL, mu) - den
-      ## a reflected column: P(1 - X_k <= u_k | .) = 1 - C(x_k | .)
-      E[b, k] <- if (plan$refl[k]) -expm1(lc) else exp(lc)
+      ## a reflected column: P(1 - X_k <= u_k | .) = 1 - C(x_k | .), from
+      ## the integral of the conditional density where it is small
+      if (plan$refl[k]) {
+        e <- -expm1(lc)
+        q <- which(e < ros_drop_below)
+        if (length(q))
+          e[q] <- exp(ros_log_drop(st, fx, L[q, k], q) - den[q])
+        E[b, k] <- e
+      } else E[b, k] <- exp(lc)
     }
   }
   E[, -1L] <- pmin(pmax(E[, -1L], ros_above_zero), ros_below_one)
@@ -476,11 +490,126 @@ ros_inverse <- function(u, plan, g = 1L) {
       ## reflected column; the start is x_k as under independence
       y <- if (plan$refl[k]) log(-log1p(-uk)) else log(-log(uk))
       s <- ros_solve(st, fx, den, y, ros_logphi(plan, uk, k))
+      if (plan$refl[k] && length(q <- which(uk < ros_drop_below)))
+        s[q] <- ros_solve_drop(st, fx, den[q], log(uk[q]), s[q], q)
       st$L[, k] <- s
       x[b, k] <- ros_value(plan, s, k)
     }
   }
   x
+}
+
+## ---------------------------------------------------------------------
+## One minus a conditional distribution, for reflected columns.
+##
+## 1 - C(x_k | .) = (M(0) - M(t)) / M(0) with t = phi(x_k); formed as
+## -expm1(log C) it keeps only an absolute accuracy of about 1e-16 times
+## the size of the log moments, so that where it is small it is formed
+## instead from
+##
+##   M(0) - M(t) = int_{-Inf}^{log t} G(e^r) e^r dr,
+##
+## G = -dM/dt > 0 the moment with column k differentiated (ros_path()'s
+## g), an integral of positive terms.  In x = log t - r the exp-sinh rule
+## x = exp(pi/2 sinh(v)) at v = j h (Takahasi and Mori 1974) takes the
+## decay of the integrand (exponential, at a rate between the nesting
+## exponents and 1) and its start at x = 0; its 129 nodes on [-4.5, 3.5]
+## reach x from e^-70 to e^26.  Its error is estimated by the rule of
+## step 2h on every other node (the error falls about as the square from
+## 2h to h).  Where the two differ by more than ros_es_tol, the integrand
+## has a bend the rule's wide steps at large x miss (where the inner
+## generators turn from one power of t to another), and the integral is
+## taken again by 8-point Gauss-Legendre on panels of width at most 1/2
+## over the range where the exp-sinh values of the integrand are within
+## e^-40 of their largest, the rest by the exp-sinh rule from there.
+
+## Below this value of 1 - C the integral is taken.
+ros_drop_below <- 0.01
+
+## The exp-sinh nodes x and log weights lw (with the Jacobian), and the
+## largest relative difference of the rules of steps h and 2h taken.
+ros_es <- local({
+  h <- 1 / 16
+  v <- seq(-4.5, 3.5, by = h)
+  x <- exp(pi / 2 * sinh(v))
+  list(x = x, lw = log(h * pi / 2 * cosh(v)) + log(x),
+       even = seq(1L, length(v), by = 2L))
+})
+ros_es_tol <- 1e-7
+
+## The 8-point Gauss-Legendre rule on [0, 1] (Golub and Welsch 1969).
+ros_gl <- local({
+  k <- 1:7
+  J <- matrix(0, 8, 8)
+  J[cbind(k, k + 1L)] <- J[cbind(k + 1L, k)] <- k / sqrt(4 * k^2 - 1)
+  e <- eigen(J, symmetric = TRUE)
+  list(x = (1 + e$values) / 2, w = e$vectors[1L, ]^2)
+})
+
+## The largest number of Gauss-Legendre panels for one point.
+ros_gl_panels <- 2000L
+
+## log(M(0) - M(t)) at s = log t for the rows 'rows' of the block, in
+## chunks that keep the repeated rows' messages small.
+ros_log_drop <- function(st, fx, s, rows) {
+  J <- length(ros_es$x)
+  out <- numeric(length(rows))
+  size <- max(1L, floor(ros_block_rows(st$plan) / J))
+  for (q in split(seq_along(rows), (seq_along(rows) - 1L) %/% size)) {
+    sq <- rep(s[q], each = J) - ros_es$x
+    ev <- ros_path(st, fx, sq, rep(rows[q], each = J), plus = TRUE)
+    f <- matrix(ev$g + sq, J)             # log integrand at the nodes
+    fine <- dens_lse_rows(t(f + ros_es$lw))
+    coarse <- log(2) + dens_lse_rows(t(f[ros_es$even, , drop = FALSE] +
+                                         ros_es$lw[ros_es$even]))
+    out[q] <- fine
+    for (i in which(!(abs(expm1(coarse - fine)) <= ros_es_tol)))
+      out[q[i]] <- ros_log_drop_gl(st, fx, s[q[i]], rows[q[i]],
+                                   s[q[i]] - ros_es$x, f[, i])
+  }
+  out
+}
+
+## The same integral for one row by Gauss-Legendre panels, over the
+## range of r (nodes r with log integrand f) where the integrand is within
+## e^-40 of its largest there, and the exp-sinh rule below it.
+ros_log_drop_gl <- function(st, fx, s, row, r, f) {
+  big <- which(f >= max(f) - 40)
+  lo <- r[min(max(big) + 1L, length(r))]
+  width <- s - lo
+  P <- min(ros_gl_panels, max(1L, ceiling(2 * width)))
+  a <- lo + width * (seq_len(P) - 1L) / P
+  rr <- rep(a, each = 8L) + rep(width / P * ros_gl$x, P)
+  tail <- lo - ros_es$x
+  ev <- ros_path(st, fx, c(rr, tail), rep(row, length(rr) + length(tail)),
+                 plus = TRUE)$g
+  n <- length(rr)
+  dens_lse_rows(matrix(c(ev[seq_len(n)] + rr + log(width / P) +
+                           rep(log(ros_gl$w), P),
+                         ev[-seq_len(n)] + tail + ros_es$lw), 1L))
+}
+
+## s = log phi(x_k) solving 1 - C(x_k | .) = u, for u below
+## ros_drop_below, from the start s (the solution of C = 1 - u, whose
+## accuracy is absolute only): Newton steps on log(M(0) - M(t)) - den -
+## log u, increasing in s with slope exp(g + s) / (M(0) - M(t)) in (0, 1]
+## where the conditional density falls, steps kept within 50, until they
+## are below 1e-12 max(1, |s|).
+ros_solve_drop <- function(st, fx, den, lu, s, rows) {
+  s[!is.finite(s)] <- lu[!is.finite(s)]
+  act <- seq_along(rows)
+  for (it in seq_len(ros_maxit)) {
+    ld <- ros_log_drop(st, fx, s[act], rows[act])
+    g <- ros_path(st, fx, s[act], rows[act], plus = TRUE)$g
+    step <- (ld - den[act] - lu[act]) / exp(g + s[act] - ld)
+    step[!is.finite(step)] <- 0
+    step <- pmax(pmin(step, 50), -50)
+    s[act] <- s[act] - step
+    act <- act[abs(step) > 1e-12 * pmax(1, abs(s[act]))]
+    if (!length(act))
+      break
+  }
+  s
 }
 
 ## s = log phi(x_k) solving C(x_k | .) = u for each row of the block, from
@@ -508,6 +637,7 @@ ros_solve <- function(st, fx, den, y, s) {
     ev <- ros_path(st, fx, sa, act, plus = TRUE)
     q <- den[act] - ev$h
     f <- log(pmax(q, 0)) - y[act]       # -Inf where C rounds to 1
+    f[is.na(f)] <- Inf                  # t beyond the double range: C is 0
     up <- f > 0
     hi[act[up]] <- sa[up]
     lo[act[!up]] <- sa[!up]

@@ -48,12 +48,12 @@ rosenblatt(u, model, inverse = FALSE)
     \eqn{10^{-6}}{1e-6} of 0 or 1 and at strong dependence; a value that
     would round to 0 or 1 is returned as the smallest double above 0 or
     the largest below 1, so that every value lies in \eqn{(0, 1)}.  The
-    value of a reflected variable is one minus a conditional distribution
-    function, formed from its logarithm: it is accurate to about
-    \eqn{10^{-14}}{1e-14} absolutely, so that a value of that size or
-    smaller (a point deep in a corner the model hardly reaches) has lost
-    its relative accuracy, and the inverse cannot recover such a point
-    from it, as it cannot from a value within rounding of 1.
+    value of a reflected variable is one minus a conditional
+    distribution function: where it is below 0.01 it is formed from the
+    integral of the conditional density (an exp-sinh rule, checked
+    against the rule of twice its step and taken again on Gauss--Legendre
+    panels where they differ), so that small values keep their relative
+    accuracy, and the inverse solves for them on the same integral.
   }
   \subsection{The inverse}{
     With \code{inverse = TRUE}, \eqn{x_1 = u_1}{x_1 = u_1} and, for

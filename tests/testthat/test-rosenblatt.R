@@ -280,22 +280,47 @@ test_that("reflected variables: the bivariate closed forms, also near 0", {
     label <- sprintf("%s, theta %g, reflected %s", f, th, toString(cs[[1]]))
     E <- rosenblatt(uv, m)
     expect_identical(E[, 1], uv[, 1], label = label)
-    # one minus a conditional distribution near 1 is accurate absolutely
+    # (the closed form keeps its accuracy absolutely where it is small)
     expect_lte(max(abs(E[, 2] - want)), 1e-13, label = label)
-    # back, where neither E nor 1 - E is within rounding of 0
-    ok <- want > 1e-3 & want < 1 - 1e-3
+    # back, where E is not within rounding of 1
+    ok <- want < 1 - 1e-3
     expect_lte(max(abs(rosenblatt(E[ok, ], m, inverse = TRUE) - uv[ok, ])),
                1e-10, label = label)
   }
   # a reflected variable near 0 is the unreflected one near 1: 1 - C(v | u)
   # for Clayton in a stable form, 1 - (1 + u^th (v^-th - 1))^(-1/th - 1)
   # with v = 1 - e
-  e <- c(1e-6, 1e-10, 1e-14)
-  for (th in c(0.5, 3)) for (u in c(0.1, 0.9)) {
+  e <- c(0.005, 1e-6, 1e-10, 1e-14, 1e-100)
+  for (th in c(0.5, 3, 30)) for (u in c(0.02, 0.9)) {
     want <- -expm1((-1 / th - 1) * log1p(u^th * expm1(-th * log1p(-e))))
-    E <- rosenblatt(cbind(u, e), nacReflect(nacModel("Clayton", th, 1:2), 2))
-    expect_true(all(E > 0), label = paste(th, u))
-    expect_lte(max(abs(E[, 2] - want)), 1e-14, label = paste(th, u))
+    m <- nacReflect(nacModel("Clayton", th, 1:2), 2)
+    label <- paste(th, u)
+    E <- rosenblatt(cbind(u, e), m)
+    expect_lte(max(abs(E[, 2] / want - 1)), 1e-12, label = label)
+    X <- rosenblatt(cbind(u, want), m, inverse = TRUE)
+    expect_lte(max(abs(X[, 2] / e - 1)), 1e-12, label = label)
+  }
+})
+
+test_that("reflected trees: one minus the conditional distribution agrees with the unreflected transform", {
+  # at dyadic points 1 - u is exact, and where 1 - C is in (1e-3, 0.5) the
+  # unreflected transform gives it to about 1e-16 / (1 - C); the reflected
+  # one forms the values below 0.01 from the conditional density instead
+  g <- 2^-(1:10)
+  set.seed(14)
+  P <- matrix(sample(c(g, 1 - g), 2000, TRUE), 400)
+  for (f in families) {
+    m0 <- tree5(f, tau2theta(f, taus5(f)))
+    E <- rosenblatt(P, nacReflect(m0, 1:5))
+    E0 <- rosenblatt(1 - P, m0)
+    ok <- 1 - E0 > 1e-3 & 1 - E0 < 0.5
+    expect_gte(sum(ok[, -1]), 100, label = f)
+    expect_lte(max(abs(E[ok] / (1 - E0[ok]) - 1)), 1e-9, label = f)
+    # and back, also from the values below 1e-3, except in rows after a
+    # value within rounding of 1
+    fine <- apply(E < 1 - 1e-9, 1, all)
+    X <- rosenblatt(E[fine, ], nacReflect(m0, 1:5), inverse = TRUE)
+    expect_lte(max(abs(X / P[fine, ] - 1)), 1e-7, label = f)
   }
 })
 
