@@ -602,8 +602,8 @@ ros_solve_drop <- function(st, fx, den, lu, s, rows) {
     ld <- ros_log_drop(st, fx, s[act], rows[act])
     g <- ros_path(st, fx, s[act], rows[act], plus = TRUE)$g
     step <- (ld - den[act] - lu[act]) / exp(g + s[act] - ld)
-    step[!is.finite(step)] <- 0
-    step <- pmax(pmin(step, 50), -50)
+    step <- pmax(pmin(step, 50), -50)     # a slope of 0 moves by 50
+    step[is.na(step)] <- 0
     s[act] <- s[act] - step
     act <- act[abs(step) > 1e-12 * pmax(1, abs(s[act]))]
     if (!length(act))
@@ -654,7 +654,9 @@ ros_solve <- function(st, fx, den, y, s) {
     new[open] <- (sa + step)[open]
     ## closed bracket: Newton inside it and shrinking fast enough, else
     ## the midpoint
-    bis <- !open & (!ok | abs(dx) > 0.5 * dx2[act])
+    ## (a step of 0 away from the root comes from a derivative beyond the
+    ## double range)
+    bis <- !open & (!ok | abs(dx) > 0.5 * dx2[act] | (dx == 0 & abs(f) > 1e-6))
     new[bis] <- (0.5 * (l + h))[bis]
     small <- ros_tol * pmax(1, abs(new))
     done <- (abs(new - sa) <= small & abs(f) <= 1e-6) |

@@ -359,3 +359,16 @@ test_that("reflected trees: samples go to independent uniforms and back, and are
               1e-3, label = paste("given", b))
   }
 })
+
+test_that("the inverse reaches reflected targets far below the double precision of 1", {
+  # for such targets C = 1 - u rounds to 1 and the derivative of the first
+  # search overflows; the solutions lie inside (0, 1), away from its ends
+  e <- 10^-seq(3, 300, by = 3)
+  for (th in c(2, 20)) for (u1 in c(0.01, 0.99)) {
+    m <- nacReflect(nacModel("Gumbel", th, 1:2), 2)
+    label <- paste(th, u1)
+    X <- rosenblatt(cbind(u1, e), m, inverse = TRUE)
+    expect_true(all(X[, 2] > 1e-300 & X[, 2] < 1 - 1e-12), label = label)
+    expect_lte(max(abs(rosenblatt(X, m)[, 2] / e - 1)), 1e-12, label = label)
+  }
+})
