@@ -128,7 +128,8 @@ nac_pair_values <- function(model, values, names = NULL) {
 }
 
 ## The model and the variable names of a model or of a fit (from its data),
-## refused where its d x d matrices would not fit the memory available.
+## refused where its d x d matrices would not fit the memory available,
+## with its family object and the thetas of its nodes in preorder.
 nac_model_names <- function(model, call) {
   names <- if (inherits(model, "nacFit")) colnames(model$tau)
   model <- check_model(model, call = call)
@@ -137,16 +138,15 @@ nac_model_names <- function(model, call) {
                function(k) sprintf("have at most %s variables",
                                    format(floor(sqrt(as.numeric(k) / 24)))),
                "the d x d matrices", call)
-  list(model = model, names = names)
+  list(model = model, names = names, fam = nac_family_get(model$family),
+       theta = vapply(nac_nodes(model), function(rec) rec$node$theta, 0))
 }
 
 tauMatrix <- function(model) {
   call <- sys.call()
   check_given(model, "model", call)
   m <- nac_model_names(model, call)
-  fam <- nac_family_get(m$model$family)
-  theta <- vapply(nac_nodes(m$model), function(rec) rec$node$theta, 0)
-  M <- nac_pair_values(m$model, list(fam$tau(theta)), m$names)[[1L]]
+  M <- nac_pair_values(m$model, list(m$fam$tau(m$theta)), m$names)[[1L]]
   ## a pair with one reflected variable has the opposite tau
   r <- nac_reflected(m$model, nrow(M))
   if (any(r))
@@ -163,10 +163,8 @@ tailMatrix <- function(model) {
   call <- sys.call()
   check_given(model, "model", call)
   m <- nac_model_names(model, call)
-  fam <- nac_family_get(m$model$family)
-  theta <- vapply(nac_nodes(m$model), function(rec) rec$node$theta, 0)
-  tl <- nac_pair_values(m$model, list(lower = fam$tail_lower(theta),
-                                      upper = fam$tail_upper(theta)), m$names)
+  tl <- nac_pair_values(m$model, list(lower = m$fam$tail_lower(m$theta),
+                                      upper = m$fam$tail_upper(m$theta)), m$names)
   d <- nrow(tl$lower)
   r <- nac_reflected(m$model, d)
   lu <- tl$lower * 0

@@ -562,7 +562,6 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
   control <- list(family = family, tol = tol, method = method, model = model,
                   reflect = reflect)
   fit <- nac_fit_procedure(nac_ranks(x), control, call)
-  fit$call <- call
   left <- fit$negative_taus
   fit$negative_taus <- NULL
   if (length(left$pairs))

@@ -77,20 +77,27 @@ tree5 <- function(f, th)
                              nacModel(f, th[4], 5)))
 taus5 <- function(f) family_taus(f, c(0.3, 0.6, 0.9, 0.7))
 
+# The transform E of a sample: inside (0, 1), uniform columns (KS) and
+# pairwise Kendall's taus within 4 standard deviations of 0 (that of
+# Kendall's tau under independence).
+expect_independent_uniforms <- function(E, label) {
+  n <- nrow(E)
+  sd_tau <- sqrt(2 * (2 * n + 5) / (9 * n * (n - 1)))
+  expect_true(all(E > 0 & E < 1), label = label)
+  for (j in seq_len(ncol(E)))
+    expect_gt(ks.test(E[, j], "punif")$p.value, 1e-3, label = paste(label, j))
+  tau <- cor(E, method = "kendall")
+  expect_lt(max(abs(tau[upper.tri(tau)])), 4 * sd_tau, label = label)
+}
+
 test_that("samples of the model go to independent uniforms and back", {
   n <- 2000
-  # the standard deviation of Kendall's tau under independence
-  sd_tau <- sqrt(2 * (2 * n + 5) / (9 * n * (n - 1)))
   for (f in families) {
     m <- tree5(f, tau2theta(f, taus5(f)))
     set.seed(7)
     U <- rnac(n, m)
     E <- rosenblatt(U, m)
-    expect_true(all(E > 0 & E < 1), label = f)
-    for (j in 1:5)
-      expect_gt(ks.test(E[, j], "punif")$p.value, 1e-3, label = paste(f, j))
-    tau <- cor(E, method = "kendall")
-    expect_lt(max(abs(tau[upper.tri(tau)])), 4 * sd_tau, label = f)
+    expect_independent_uniforms(E, f)
     X <- rosenblatt(E[1:300, ], m, inverse = TRUE)
     expect_lte(max(abs(X - U[1:300, ])), 1e-9, label = f)
     W <- matrix(runif(500), 100)
@@ -326,17 +333,12 @@ test_that("reflected trees: one minus the conditional distribution agrees with t
 
 test_that("reflected trees: samples go to independent uniforms and back, and are drawn given values", {
   n <- 1000
-  sd_tau <- sqrt(2 * (2 * n + 5) / (9 * n * (n - 1)))
   for (f in families) {
     m <- nacReflect(tree5(f, tau2theta(f, taus5(f))), c(2, 5))
     set.seed(12)
     U <- rnac(n, m)
     E <- rosenblatt(U, m)
-    expect_true(all(E > 0 & E < 1), label = f)
-    for (j in 1:5)
-      expect_gt(ks.test(E[, j], "punif")$p.value, 1e-3, label = paste(f, j))
-    tau <- cor(E, method = "kendall")
-    expect_lt(max(abs(tau[upper.tri(tau)])), 4 * sd_tau, label = f)
+    expect_independent_uniforms(E, f)
     expect_lte(max(abs(rosenblatt(E[1:200, ], m, inverse = TRUE) - U[1:200, ])),
                1e-9, label = f)
     # the reflected variable 2 given its sample: the rows are a sample of
