@@ -28,23 +28,10 @@ script_dir <- function() {
 }
 args <- commandArgs(TRUE)
 out_dir <- if (length(args) >= 1L) args[[1L]] else script_dir()
+source(file.path(script_dir(), "common.R"))
 scale <- as.numeric(Sys.getenv("VELMORA_BENCH_SCALE", "1"))
 started <- Sys.time()
 
-fams <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
-trees <- list(
-  d10 = function(f, th)
-    nacModel(f, th[1], 1:2, list(nacModel(f, th[2], 3:4, nacModel(f, th[3], 5:6)),
-                                 nacModel(f, th[2], 7:8, nacModel(f, th[3], 9:10)))),
-  d60 = function(f, th) nacModel(f, th[1], 1:60),
-  d60n = function(f, th)
-    nacModel(f, th[1], 1:4, lapply(0:3, function(i) {
-      b <- 4 + 14 * i
-      nacModel(f, th[2], b + 1:6, list(nacModel(f, th[3], b + 7:10),
-                                       nacModel(f, th[4], b + 11:14)))
-    })))
-taus <- list(d10 = c(0.3, 0.5, 0.7), d60 = 0.5, d60n = c(0.3, 0.5, 0.7, 0.7))
-taus_amh <- list(d10 = c(0.1, 0.2, 0.3), d60 = 0.2, d60n = c(0.1, 0.2, 0.3, 0.3))
 
 ## median seconds of one evaluation of f()
 med <- function(f, min_time) {
@@ -56,8 +43,7 @@ med <- function(f, min_time) {
 n <- 1000
 rows <- list()
 for (tree in names(trees)) for (f in fams) {
-  th <- tau2theta(f, if (f == "AMH") taus_amh[[tree]] else taus[[tree]])
-  m <- trees[[tree]](f, th)
+  m <- model_of(tree, f)
   set.seed(1)
   U <- rnac(n, m)
   u1 <- U[1, ]
@@ -77,11 +63,7 @@ fmt <- function(x) formatC(signif(x, 3), format = "fg", digits = 3)
 lines <- c(
   "# dnac() against pnac()",
   "",
-  sprintf("Made by `bash bench/density` on %s (%s, R %s, %d cores), in %.1f minutes.",
-          format(Sys.Date()), sub("^model name\\s*:\\s*", "",
-          grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1]),
-          getRversion(), parallel::detectCores(),
-          as.numeric(Sys.time() - started, units = "mins")),
+  bench_made("density", started),
   "",
   sprintf(paste("Time per point in microseconds, medians of bench::mark, on %d points",
                 "drawn from each model with rnac() in one call, and for one point per call."),

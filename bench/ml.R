@@ -23,9 +23,9 @@ script_dir <- function() {
 }
 args <- commandArgs(TRUE)
 out_dir <- if (length(args) >= 1L) args[[1L]] else script_dir()
+source(file.path(script_dir(), "common.R"))
 started <- Sys.time()
 
-fams <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
 chain <- function(f, th) {
   m <- nacModel(f, th[9], 9:10)
   for (k in 8:1) m <- nacModel(f, th[k], k, m)
@@ -73,11 +73,7 @@ fmt <- function(v, d = 3) formatC(v, digits = d, format = "fg")
 lines <- c(
   "# Maximum likelihood",
   "",
-  sprintf("Made by `bash bench/ml` on %s (%s, R %s, %d cores), in %.1f minutes.",
-          format(Sys.Date()), sub("^model name\\s*:\\s*", "",
-          grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1]),
-          getRversion(), parallel::detectCores(),
-          as.numeric(Sys.time() - started, units = "mins")),
+  bench_made("ml", started),
   "",
   sprintf(paste("One sample of n = %d from each model (seed 1), d = 10. Trees: d10 has",
                 "three levels in five nodes (two root variables, two children of two",

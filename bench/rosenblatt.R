@@ -6,7 +6,7 @@
 ## Writes ROSENBLATT.md into the output directory (default: this script's
 ## directory):
 ##   1. rosenblatt() per point on n points drawn from the model, for the
-##      trees of bench/density.R (d10: three levels, d60: flat, d60n:
+##      trees of bench/common.R (d10: three levels, d60: flat, d60n:
 ##      three levels) and the five families, beside dnac() on the same
 ##      points;
 ##   2. gofNAC() with method "rosenblatt" against "cvm" for a Gumbel model
@@ -19,7 +19,7 @@
 ##      replicate (per round of replicates on the workers), as the table
 ##      says;
 ##   3. rnac(n, model, given = c("1" = 0.01)) per row for d10 and d60.
-## VELMORA_BENCH_SCALE scales the sizes of part 1 and 3 (default 1).
+## VELMORA_BENCH_SCALE scales the sizes of measurements 1 and 3 (default 1).
 
 suppressPackageStartupMessages(library(velmora))
 
@@ -29,6 +29,7 @@ script_dir <- function() {
 }
 args <- commandArgs(TRUE)
 out_dir <- if (length(args) >= 1L) args[[1L]] else script_dir()
+source(file.path(script_dir(), "common.R"))
 scale <- as.numeric(Sys.getenv("VELMORA_BENCH_SCALE", "1"))
 workers <- as.integer(Sys.getenv("VELMORA_BENCH_WORKERS", "4"))
 started <- Sys.time()
@@ -47,22 +48,6 @@ secs <- function(f) {
   el / k
 }
 
-fams <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
-trees <- list(
-  d10 = function(f, th)
-    nacModel(f, th[1], 1:2, list(nacModel(f, th[2], 3:4, nacModel(f, th[3], 5:6)),
-                                 nacModel(f, th[2], 7:8, nacModel(f, th[3], 9:10)))),
-  d60 = function(f, th) nacModel(f, th[1], 1:60),
-  d60n = function(f, th)
-    nacModel(f, th[1], 1:4, lapply(0:3, function(i) {
-      b <- 4 + 14 * i
-      nacModel(f, th[2], b + 1:6, list(nacModel(f, th[3], b + 7:10),
-                                       nacModel(f, th[4], b + 11:14)))
-    })))
-taus <- list(d10 = c(0.3, 0.5, 0.7), d60 = 0.5, d60n = c(0.3, 0.5, 0.7, 0.7))
-taus_amh <- list(d10 = c(0.1, 0.2, 0.3), d60 = 0.2, d60n = c(0.1, 0.2, 0.3, 0.3))
-model_of <- function(tree, f)
-  trees[[tree]](f, tau2theta(f, if (f == "AMH") taus_amh[[tree]] else taus[[tree]]))
 
 ## ---- 1. the transform per point, and conditional sampling per row
 npts <- c(d10 = 10000, d60 = 400, d60n = 200)
@@ -151,11 +136,7 @@ how <- function(B, total_B) ifelse(B == 200, "run",
 lines <- c(
   "# The Rosenblatt transform, its test and conditional sampling",
   "",
-  sprintf("Made by `bash bench/rosenblatt` on %s (%s, R %s, %d cores, shared with other jobs), in %.1f minutes.",
-          format(Sys.Date()), sub("^model name\\s*:\\s*", "",
-          grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1]),
-          getRversion(), parallel::detectCores(),
-          as.numeric(Sys.time() - started, units = "mins")),
+  bench_made("rosenblatt", started, ", shared with other jobs"),
   "",
   "## The transform and conditional sampling",
   "",
