@@ -374,3 +374,32 @@ test_that("the inverse reaches reflected targets far below the double precision 
     expect_lte(max(abs(rosenblatt(X, m)[, 2] / e - 1)), 1e-12, label = label)
   }
 })
+
+fixture60 <- readRDS(test_path("fixtures", "rosenblatt60.rds"))
+
+test_that("at d = 60 conditional distributions, reflected or not, match high-precision references", {
+  # column 40 of three-level trees at tau up to 0.95, the other values
+  # within 1e-6 of 0 or 1 or at 0.3 and 0.7; reflected values of 1 - C
+  # down to 1e-111
+  for (cs in fixture60) {
+    m <- nacReflect(ref_trees$d60(cs$family, cs$theta), cs$reflect)
+    E <- rosenblatt(cs$u, m)
+    label <- paste(cs$family, if (length(cs$reflect)) "reflected")
+    expect_true(all(E > 0 & E < 1), label = label)
+    expect_lte(abs(log(E[40]) - cs$ref) / max(1, abs(cs$ref)), 1e-12, label = label)
+  }
+})
+
+test_that("reflected trees at tau 0.98 sample given values near the ends inside (0, 1)", {
+  for (f in families) {
+    taus <- if (f == "AMH") c(0.2, 0.3, 0.33, 0.33) else c(0.5, 0.9, 0.98, 0.98)
+    m <- nacReflect(tree5(f, tau2theta(f, taus)), c(2, 4))
+    set.seed(15)
+    for (g in list(c("3" = 1e-6), c("4" = 1 - 1e-6))) {
+      X <- rnac(1000, m, given = g)
+      expect_true(all(is.finite(X) & X > 0 & X < 1), label = paste(f, names(g)))
+    }
+    E <- rosenblatt(rnac(1000, m), m)
+    expect_true(all(is.finite(E) & E > 0 & E < 1), label = f)
+  }
+})
