@@ -1,0 +1,223 @@
+## Goodness-of-fit tests of nested Archimedean copulas.
+##
+## The first test is the Cramer-von Mises distance
+##
+##   S_n = sum_i (C_n(U_i) - C(U_i))^2,  C_n(u) = 1/n sum_k 1(U_k <= u),
+##
+## between the empirical copula and the fitted one at the
+## pseudo-observations U_i, with a p-value by the parametric bootstrap
+## (Genest, Remillard and Beaudoin 2009): samples of the fitted model,
+## each refitted by the same procedure.  The second test takes the
+## Rosenblatt transform of the pseudo-observations (rosenblatt.R), which
+## is uniform on the cube under the model, and compares the chi-square
+## combination of its columns with its law by the Anderson-Darling
+## statistic (Breymann, Dias and Embrechts 2003), at O(n d) cost instead of
+## the O(n^2 d) of the empirical copula.
+##
+## References:
+##   W. Breymann, A. Dias and P. Embrechts (2003), Dependence structures
+##     for multivariate high-frequency data in finance, Quant. Finance 3,
+##     1-14.
+##   C. Genest, B. Remillard and D. Beaudoin (2009), Goodness-of-fit tests
+##     for copulas: a review and a power study, Insurance Math. Econom. 44,
+##     199-213.
+
+## The empirical copula and the Cramer-von Mises statistic.
+
+## C_n at the rows of the rank matrix R: for each row k the share of rows
+## i with R[i, ] <= R[k, ] in every column.  The sets of rows are carried
+## as bit sets, 31 rows to an integer word: in column j the rows i with
+## R[i, j] <= R[k, j] are the first c[k, j] rows in that column's order,
+## c[k, j] their count, so that the bit sets of all prefixes of that order
+## are the cumulative sums of the rows' bits taken in that order.  The
+## bit sets of row k's columns are intersected with bitwAnd() and their
+## bits counted, in blocks of words of about 2^16 integers, which takes
+## O(n^2 d / 31) operations in all.
+nac_ecopula <- function(R) {
+  n <- nrow(R)
+  d <- ncol(R)
+  i <- seq_len(n) - 1L
+  word <- i %/% 31L + 1L
+  bit <- 2^(i %% 31L)
+  ord <- cnt <- matrix(0L, n, d)
+  for (j in seq_len(d)) {
+    ord[, j] <- order(R[, j])
+    cnt[, j] <- findInterval(R[, j], R[ord[, j], j])
+  }
+  W <- word[n]
+  wb <- max(1L, floor(2^16 / n))
+  total <- numeric(n)
+  for (w0 in seq(1L, W, by = wb)) {
+    nw <- min(W, w0 + wb - 1L) - w0 + 1L
+    A <- NULL
+    for (j in seq_len(d)) {
+      o <- ord[, j]
+      wo <- word[o] - w0 + 1L
+      p <- which(wo >= 1L & wo <= nw)
+      bits <- matrix(0, n, nw)
+      bits[cbind(p, wo[p])] <- bit[o[p]]
+      ## cumulative sums down each column (the sums are whole numbers
+      ## below 2^31, exact in doubles)
+      cs <- cumsum(bits)
+      if (nw > 1L)
+        cs <- cs - rep(c(0, cs[n * seq_len(nw - 1L)]), each = n)
+      G <- as.integer(matrix(cs, n)[cnt[, j], ])
+      A <- if (is.null(A)) G else bitwAnd(A, G)
+    }
+    ones <- nac_popcount16[bitwAnd(A, 65535L) + 1L] +
+      nac_popcount16[bitwShiftR(A, 16L) + 1L]
+    total <- total + .rowSums(ones, n, nw)
+  }
+  total / n
+}
+
+## The number of bits set in each of 0, ..., 2^16 - 1.
+nac_popcount16 <- local({
+  pc <- 0
+  for (b in 1:16) pc <- c(pc, pc + 1)
+  pc
+})
+
+## S_n of the model at the pseudo-observations of the rank matrix R, with
+## the empirical copula Cn at them when it is known already.  A model with
+## reflected variables is measured with them reflected in the data (their
+## ranks reversed) against the copula before reflection: the statistic by
+## which fitNAC() chose them, in time free of the 2^k terms of reflected
+## events (Cn must then be that of the reflected ranks).
+nac_cvm <- function(R, model, Cn = NULL) {
+  r <- model$reflect
+  if (length(r)) {
+    R[, r] <- nrow(R) + 1 - R[, r]
+    model$reflect <- NULL
+  }
+  if (is.null(Cn))
+    Cn <- nac_ecopula(R)
+  sum((Cn - pnac(R / (nrow(R) + 1), model))^2)
+}
+
+gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
+  call <- sys.call()
+  data_name <- deparse1(substitute(x))
+  x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
+                  call = call)
+  check_given(model, "model", call)
+  n <- nrow(x)
+  fit <- NULL
+  if (inherits(model, "nacFit")) {
+    fit <- model
+    tol <- fit$tol
+    if (!is.null(tol))
+      tol <- check_number(tol, "model$tol", 0, call = call)
+    model <- fit$model
+  } else {
+    if (!inherits(model, "nacModel"))
+      check_fail("'model' must be a nacModel() or fitNAC() object", call)
+    tol <- NULL                        # the default of fitNAC()
+  }
+  model <- check_model(model, call = call)
+  if (nac_dim(model) != ncol(x))
+    check_fail(sprintf("'model' must have dimension %d, the number of columns of 'x'",
+                       ncol(x)), call)
+  if (missing(method))
+    method <- "cvm"
+  method <- check_choice(method, "method", c("cvm", "rosenblatt"), call)
+  B <- check_whole(B, "B", 1, call = call)
+  R <- nac_ranks(x)
+  if (!is.null(fit))
+    nac_warn_other_data(fit, n, nac_tau(R), call)
+  control <- nac_gof_control(fit, model, tol)
+  statistic <- if (method == "cvm") nac_cvm else nac_ad_rosenblatt
+  S <- statistic(R, model)
+  progress <- nac_progress(B)
+  ## each sample is fitted as the data were (nac_fit_procedure()), its
+  ## warnings being no concern of the test's
+  replicate_S <- function(b) {
+    Rb <- nac_ranks(rnac(n, model))
+    fb <- suppressWarnings(nac_fit_procedure(Rb, control, call, light = TRUE))
+    progress()
+    statistic(Rb, fb$model)
+  }
+  Sb <- nac_replicates(B, replicate_S)
+  structure(list(statistic = if (method == "cvm") c(S_n = S) else c(A_n = S),
+                 parameter = c(B = B),
+                 p.value = (1 + sum(Sb >= S)) / (B + 1),
+                 method = sprintf(if (method == "cvm")
+                   "Cramer-von Mises test of a %s, parametric bootstrap"
+                   else "Anderson-Darling test of the Rosenblatt transform of a %s, parametric bootstrap",
+                   nac_gof_what(model, control)),
+                 data.name = data_name, boot = Sb),
+            class = "htest")
+}
+
+## The fitting procedure that gofNAC() repeats on every bootstrap sample:
+## that of the fit 'fit' (its 'control', with the checked tol), or for a
+## model given alone the default of fitNAC(x, family) for its family.
+nac_gof_control <- function(fit, model, tol) {
+  control <- if (!is.null(fit)) fit$control
+  if (is.null(control))
+    control <- list(family = model$family, tol = NULL, method = "tau",
+                    model = NULL, reflect = TRUE)
+  control$tol <- tol
+  control
+}
+
+## The copula a test is of, as its htest's method describes it.
+nac_gof_what <- function(model, control) {
+  families <- control$family
+  by <- if (control$method == "ml") "the log-likelihood"
+        else "the Cramer-von Mises statistic"
+  what <- if (length(families) > 1L)
+    sprintf("nested copula (%s, chosen among %s by %s in every replicate)",
+            model$family, paste(families, collapse = ", "), by)
+  else sprintf("nested %s copula", model$family)
+  how <- c(if (control$method == "ml") "fitted by maximum likelihood",
+           if (!is.null(control$model)) "on its given tree")
+  if (length(how)) paste(what, paste(how, collapse = " ")) else what
+}
+
+## The values of replicate(b) for b = 1..B as a vector: by
+## future.apply::future_lapply() (each replicate on its own stream from
+## the seed) where future.apply is installed, else one after the other.
+nac_replicates <- function(B, replicate) {
+  out <- if (requireNamespace("future.apply", quietly = TRUE))
+    future.apply::future_lapply(seq_len(B), replicate, future.seed = TRUE,
+                                future.packages = "velmora")
+  else lapply(seq_len(B), replicate)
+  unlist(out)
+}
+
+## The Anderson-Darling statistic of the chi-square combination of the
+## Rosenblatt transform (Breymann, Dias and Embrechts 2003; Genest,
+## Remillard and Beaudoin 2009): with E_i the transform of the
+## pseudo-observations of the rank matrix R under the model,
+## W_i = sum_k qnorm(E_ik)^2 is chi-square with d degrees of freedom under
+## the null, and Z_i = pchisq(W_i, d) is compared with the uniform law by
+##   A_n = -n - 1/n sum_i (2 i - 1) (log Z_(i) + log(1 - Z_(n + 1 - i))),
+## both logarithms taken by pchisq() itself so that they stay finite in
+## the tails.  O(n d) for the transform, O(n log n) for the order.
+nac_ad_rosenblatt <- function(R, model) {
+  n <- nrow(R)
+  d <- ncol(R)
+  E <- ros_forward(R / (n + 1), ros_plan(model, seq_len(d)))
+  W <- sort(rowSums(qnorm(E)^2))
+  lz <- pchisq(W, d, log.p = TRUE)
+  lz1 <- pchisq(W, d, lower.tail = FALSE, log.p = TRUE)
+  -n - sum((2 * seq_len(n) - 1) * (lz + rev(lz1))) / n
+}
+
+## Warns when the fit 'fit' was made on other data than those with n rows
+## and tau matrix 'tau': the bootstrap refits every sample, so its p-value
+## is that of a model fitted to the data tested.
+nac_warn_other_data <- function(fit, n, tau, call) {
+  why <- if (!identical(as.double(fit$n), as.double(n)))
+    sprintf("it was fitted to %s observations, 'x' has %d rows",
+            format(fit$n), n)
+  else if (!is.matrix(fit$tau) || !identical(dim(fit$tau), dim(tau)) ||
+           max(abs(fit$tau - tau)) > 1e-12)
+    "its Kendall's tau matrix is not that of 'x'"
+  if (!is.null(why))
+    warning(simpleWarning(paste0(
+      "'model' is a fit to other data than 'x' (", why, "); the p-value ",
+      "assumes a fit to 'x', as by fitNAC(x, ...)"), call))
+}
+

@@ -1,0 +1,255 @@
+## Ranks, Kendall's tau and the standard errors of averages of taus.
+##
+## Kendall's tau of every pair of columns comes from their ranks by
+## Knight's O(n log n) algorithm (pcaPP::cor.fk).  The jackknife of the
+## U-statistic gives the standard errors of averages of taus over sets of
+## pairs, from the per-observation concordance counts, which the merge rule
+## of the agglomeration, the tau fit's standard errors and the test for
+## clearly negative taus take.  Which variables to reflect, so that a tau
+## matrix is as positive as it can be made, is decided on the tau matrix
+## too (at the end of this file).
+
+## Ranks and Kendall's tau.
+
+## Column ranks of a checked matrix, ties by average rank.
+nac_ranks <- function(x) {
+  R <- x
+  for (j in seq_len(ncol(x))) R[, j] <- rank(x[, j], ties.method = "average")
+  R
+}
+
+## Kendall's tau-b of the columns of a checked matrix with at least two
+## rows, by Knight's O(n log n) algorithm; NA for a pair with a constant
+## column.
+nac_tau <- function(x) {
+  d <- ncol(x)
+  tau <- if (d == 1L) matrix(1, 1L, 1L) else pcaPP::cor.fk(x)
+  tau[is.nan(tau)] <- NA_real_
+  dimnames(tau) <- list(colnames(x), colnames(x))
+  tau
+}
+
+pobs <- function(x) {
+  call <- sys.call()
+  vec <- is.null(dim(x)) && !is.data.frame(x)
+  x <- check_data(x, vector_ok = TRUE, call = call)
+  U <- nac_ranks(x) / (nrow(x) + 1)
+  if (vec) as.vector(U) else U
+}
+
+## Kendall's tau depends on the data through their ranks alone, which
+## also admit infinite values
+corKendall <- function(x) {
+  call <- sys.call()
+  x <- check_data(x, min_rows = 2L, call = call)
+  nac_tau(nac_ranks(x))
+}
+
+## ---------------------------------------------------------------------
+## Standard errors of averages of Kendall's tau.
+##
+## Kendall's tau-a of columns x and y is the U-statistic
+##
+##   t = 1 / (n (n - 1)) sum_k S_k,  S_k = sum_l sgn(x_k - x_l) sgn(y_k - y_l),
+##
+## and so is any linear combination T = sum_p w_p t_p of the taus of
+## pairs p, with g_k = sum_p w_p S_{p,k} in place of S_k.  Leaving out
+## observation k takes the pairs (k, l) out of the sum, so the jackknife
+## variance of T is
+##
+##   var_J(T) = 4 / (n (n - 1) (n - 2)^2) sum_k (g_k - mean(g))^2,
+##
+## the estimate of Hoeffding's first-order term 4 var(h_1) / n from the
+## projections S_k / (n - 1) (Hoeffding 1948; the jackknife of
+## U-statistics, Arvesen 1969).  The counts S_k of a pair take
+## O(n log^2 n) operations, so all pairs take O(d^2 n log^2 n), and the
+## matrix of counts n d (d - 1) / 2 numbers.
+##
+##   W. Hoeffding (1948), A class of statistics with asymptotically normal
+##     distribution, Ann. Math. Statist. 19, 293-325.
+##   J. N. Arvesen (1969), Jackknifing U-statistics, Ann. Math. Statist.
+##     40, 2076-2100.
+
+## For the values y taken in their order, the number of earlier values
+## below each (lt) and at most each (le).  Level j pairs the left and right
+## halves of the blocks of 2^(j + 1) positions: the values of a right half
+## are ranked among those of its left half by one radix sort, so that
+## every earlier value is counted once, at the level where the two
+## positions first fall in one block.  Ties between halves go left first
+## for le and right first for lt.
+nac_prefix_counts <- function(y) {
+  n <- length(y)
+  p <- seq_len(n) - 1L
+  lt <- le <- numeric(n)
+  ymax <- max(y) + 1
+  small <- 2 * (n * ymax + ymax) < .Machine$integer.max
+  j <- 0L
+  while (2^j < n) {
+    blk <- bitwShiftR(p, j + 1L)
+    half <- bitwAnd(bitwShiftR(p, j), 1L)
+    base <- blk * 2^j                   # the left halves of earlier blocks
+    ## (block, y, half) as one key, exact in doubles for n below 4e7 and
+    ## an integer (which sorts faster) while it fits
+    key <- (blk * ymax + y) * 2
+    if (small) key <- as.integer(key)
+    for (left_first in c(TRUE, FALSE)) {
+      oo <- order(key + if (left_first) half else 1L - half,
+                  method = "radix")
+      left <- half[oo] == 0L
+      cs <- cumsum(left)
+      r <- which(!left)
+      q <- oo[r]
+      if (left_first) le[q] <- le[q] + cs[r] - base[q]
+      else lt[q] <- lt[q] + cs[r] - base[q]
+    }
+    j <- j + 1L
+  }
+  list(lt = lt, le = le)
+}
+
+## S_k = sum_l sgn(x_k - x_l) sgn(y_k - y_l) for every k, for whole-number
+## vectors x and y (doubled ranks).  In the order of (x, y), with T_k the
+## sum over the l with x_l < x_k and U_k over those with x_l > x_k,
+## S_k = T_k - U_k; T_k is the sum over the earlier l less those tied in x,
+## and U_k what remains of sum_l sgn(y_k - y_l) = 2 r_k - n - 1 (r_k the
+## average rank of y_k) after T_k and the l tied in x.
+nac_concordance <- function(x, y) {
+  n <- length(x)
+  ord <- order(x, y, method = "radix")
+  xs <- x[ord]
+  ys <- y[ord]
+  pc <- nac_prefix_counts(ys)
+  i <- seq_len(n)
+  ## the runs of equal x and of equal (x, y), and the position of each
+  ## element's run start (0-based within the x run for the second)
+  xrun <- cumsum(c(TRUE, xs[-1L] != xs[-n]))
+  xyrun <- cumsum(c(TRUE, xs[-1L] != xs[-n] | ys[-1L] != ys[-n]))
+  xstart <- match(xrun, xrun)
+  xystart <- match(xyrun, xyrun)
+  xlen <- tabulate(xrun)[xrun]
+  xylen <- tabulate(xyrun)[xyrun]
+  earlier <- pc$lt + pc$le - (i - 1)  # sum of sgn(y_k - y_l) over earlier l
+  tied_earlier <- xystart - xstart    # earlier in the x run, below in y
+  T <- earlier - tied_earlier
+  ## sum of sgn(y_k - y_l) over the l tied in x: 2 s + t - |G| for the
+  ## (x, y) run starting s places into an x run of |G| and holding t
+  W <- 2 * (xystart - xstart) + xylen - xlen
+  ry <- rank(ys, ties.method = "average")
+  U <- (2 * ry - n - 1) - T - W
+  S <- numeric(n)
+  S[ord] <- T - U
+  S
+}
+
+## The counts S of every pair of columns of a rank matrix R, one column
+## per pair in the order of the upper triangle (pair (i, j), i < j, is
+## column nac_pair_index(d)[i, j]).
+nac_concordances <- function(R) {
+  d <- ncol(R)
+  X <- round(2 * R)                     # average ranks are halves
+  S <- matrix(0, nrow(R), d * (d - 1) / 2)
+  k <- 0L
+  for (j in seq_len(d)[-1L]) for (i in seq_len(j - 1L)) {
+    k <- k + 1L
+    S[, k] <- nac_concordance(X[, i], X[, j])
+  }
+  S
+}
+
+## The column of each pair (i, j) in nac_concordances(), symmetric, 0 on
+## the diagonal.
+nac_pair_index <- function(d) {
+  P <- matrix(0L, d, d)
+  P[upper.tri(P)] <- seq_len(d * (d - 1) / 2)
+  P + t(P)
+}
+
+## The jackknife standard error of the difference of the average taus over
+## the pairs in columns A and in columns B of the counts S.
+nac_se_diff <- function(S, A, B) {
+  n <- nrow(S)
+  g <- .rowMeans(S[, A, drop = FALSE], n, length(A)) -
+    .rowMeans(S[, B, drop = FALSE], n, length(B))
+  sqrt(4 * sum((g - mean(g))^2) / (n * (n - 1) * (n - 2)^2))
+}
+
+## How many standard errors apart two node taus may be and still be
+## merged, when fitNAC() is given no 'tol'.
+nac_merge_se <- 3
+
+## Pairs of variables whose tau lies below minus z standard errors of
+## tau, with z = qnorm(1 - nac_negative_level / m) for m pairs: under
+## independence of every pair a warning comes with probability at most
+## nac_negative_level (Bonferroni), whatever the dimension; z is 2.3 for
+## one pair, 3.4 for 6 and 3.6 for 66.
+nac_negative_level <- 0.01
+
+## How many of the negative pairs a warning names.
+nac_negative_shown <- 3L
+
+## The pairs of variables whose tau is clearly negative (below -z
+## standard errors of tau, z as above), the most negative first: a matrix
+## of their indices (i < j), their taus and z.
+nac_negative_pairs <- function(tau, S) {
+  none <- list(pairs = matrix(0L, 0L, 2L), tau = numeric(0), z = NA_real_)
+  if (!any(tau < 0, na.rm = TRUE))
+    return(none)
+  n <- nrow(S)
+  ut <- which(upper.tri(tau), arr.ind = TRUE)
+  ut <- ut[order(ut[, 2L], ut[, 1L]), , drop = FALSE]   # the columns of S
+  t <- tau[ut]
+  se <- sqrt(4 * colSums(sweep(S, 2L, colMeans(S))^2) /
+               (n * (n - 1) * (n - 2)^2))
+  z <- qnorm(nac_negative_level / nrow(ut), lower.tail = FALSE)
+  neg <- which(t < -z * se)
+  if (!length(neg))
+    return(none)
+  neg <- neg[order(t[neg])]
+  list(pairs = unname(ut[neg, , drop = FALSE]), tau = t[neg], z = z)
+}
+
+## The concordance counts of the pairs with the signs sg of the variables
+## (a reflected variable turns every concordance of its pairs with the
+## unreflected ones into a discordance).
+nac_reflect_counts <- function(S, sg) {
+  d <- length(sg)
+  P <- outer(sg, sg)
+  sweep(S, 2L, P[upper.tri(P)], `*`)
+}
+
+## ---------------------------------------------------------------------
+## Reflection: which variables to reflect so that a tau matrix is as
+## positive as it can be made.
+
+## Signs s (+1 or -1 per variable) that maximise sum_{i < j} s_i s_j
+## tau_ij, a max-cut problem (the variables with s = -1 against the
+## others, each pair weighted by -tau_ij).  Two starts: all signs +1, and
+## the signs of the leading eigenvector of tau with zero diagonal (the
+## maximiser of the relaxation to unit vectors); from each, a local search
+## flips the variable with the largest gain, s_i sum_{j != i} s_j tau_ij
+## < 0, until no flip gains.  The better end is kept, with its first sign
+## +1 (s and -s give the same matrix).  NA entries count as 0.
+nac_reflect_signs <- function(tau) {
+  A <- tau
+  A[is.na(A)] <- 0
+  diag(A) <- 0
+  obj <- function(s) sum(A * outer(s, s)) / 2
+  search <- function(s) {
+    repeat {
+      g <- s * drop(A %*% s)            # the pairs' gain is -2 g_i
+      i <- which.min(g)
+      if (!length(i) || g[i] >= -1e-12) return(s)
+      s[i] <- -s[i]
+    }
+  }
+  d <- nrow(A)
+  starts <- list(rep(1, d))
+  if (d > 1L) {
+    v <- eigen(A, symmetric = TRUE)$vectors[, 1L]
+    starts[[2L]] <- ifelse(v >= 0, 1, -1)
+  }
+  ends <- lapply(starts, search)
+  s <- ends[[which.max(vapply(ends, obj, 0))]]
+  if (s[1L] < 0) s <- -s
+  s
+}
