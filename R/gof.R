@@ -25,58 +25,12 @@
 ## The empirical copula and the Cramer-von Mises statistic.
 
 ## C_n at the rows of the rank matrix R: for each row k the share of rows
-## i with R[i, ] <= R[k, ] in every column.  The sets of rows are carried
-## as bit sets, 31 rows to an integer word: in column j the rows i with
-## R[i, j] <= R[k, j] are the first c[k, j] rows in that column's order,
-## c[k, j] their count, so that the bit sets of all prefixes of that order
-## are the cumulative sums of the rows' bits taken in that order.  The
-## bit sets of row k's columns are intersected with bitwAnd() and their
-## bits counted, in blocks of words of about 2^16 integers, which takes
-## O(n^2 d / 31) operations in all.
+## i with R[i, ] <= R[k, ] in every column, by bit sets over the columns'
+## orders in compiled code (src/kernels/ecopula.cpp), O(n^2 d / 64).
 nac_ecopula <- function(R) {
-  n <- nrow(R)
-  d <- ncol(R)
-  i <- seq_len(n) - 1L
-  word <- i %/% 31L + 1L
-  bit <- 2^(i %% 31L)
-  ord <- cnt <- matrix(0L, n, d)
-  for (j in seq_len(d)) {
-    ord[, j] <- order(R[, j])
-    cnt[, j] <- findInterval(R[, j], R[ord[, j], j])
-  }
-  W <- word[n]
-  wb <- max(1L, floor(2^16 / n))
-  total <- numeric(n)
-  for (w0 in seq(1L, W, by = wb)) {
-    nw <- min(W, w0 + wb - 1L) - w0 + 1L
-    A <- NULL
-    for (j in seq_len(d)) {
-      o <- ord[, j]
-      wo <- word[o] - w0 + 1L
-      p <- which(wo >= 1L & wo <= nw)
-      bits <- matrix(0, n, nw)
-      bits[cbind(p, wo[p])] <- bit[o[p]]
-      ## cumulative sums down each column (the sums are whole numbers
-      ## below 2^31, exact in doubles)
-      cs <- cumsum(bits)
-      if (nw > 1L)
-        cs <- cs - rep(c(0, cs[n * seq_len(nw - 1L)]), each = n)
-      G <- as.integer(matrix(cs, n)[cnt[, j], ])
-      A <- if (is.null(A)) G else bitwAnd(A, G)
-    }
-    ones <- nac_popcount16[bitwAnd(A, 65535L) + 1L] +
-      nac_popcount16[bitwShiftR(A, 16L) + 1L]
-    total <- total + .rowSums(ones, n, nw)
-  }
-  total / n
+  storage.mode(R) <- "double"
+  .Call(K_ecopula, R)
 }
-
-## The number of bits set in each of 0, ..., 2^16 - 1.
-nac_popcount16 <- local({
-  pc <- 0
-  for (b in 1:16) pc <- c(pc, pc + 1)
-  pc
-})
 
 ## S_n of the model at the pseudo-observations of the rank matrix R, with
 ## the empirical copula Cn at them when it is known already.  A model with

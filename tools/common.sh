@@ -5,7 +5,7 @@
 # and demo output), so that a build from the copy sees a clean tree.
 copy_tree() {
   mkdir -p "$2"
-  tar -C "$1" --exclude=./.git --exclude=./.lib --exclude='./src/*.o' \
+  tar -C "$1" --exclude=./.git --exclude=./.lib --exclude='./src/*.o' --exclude='./src/kernels/*.o' \
       --exclude='./src/*.so' --exclude=./src/Makevars --exclude='./*.tar.gz' \
       --exclude=./velmora.Rcheck --exclude=./demo-output -cf - . |
     tar -C "$2" -xf -
@@ -15,4 +15,4 @@ copy_tree() {
 # functions, their R interface and the odd-input and gctorture sweeps), as
 # a VELMORA_TEST_FILTER for tools/run-tests.R; the copula layer above them
 # is R code and runs in tools/test.
-native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log)$'
+native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log|ecopula)$'

@@ -1,0 +1,126 @@
+/*
+ *  The empirical copula at the sample points,
+ *
+ *      C_n(U_k) = 1/n #{ i : R_ij <= R_kj for every column j },
+ *
+ *  for a matrix R of ranks (ties by average rank), which the Cramer-von
+ *  Mises statistic of the goodness-of-fit test takes (Genest, Remillard
+ *  and Beaudoin 2009).
+ *
+ *  In column j the rows i with R_ij <= R_kj are a prefix of the column's
+ *  order, closed over ties.  The rows are cut into blocks of 64 W rows,
+ *  a bit for each; for each block an accumulator of W words per row k
+ *  starts full and is intersected, column by column, with the prefix set
+ *  of row k, formed incrementally while the column's order is walked one
+ *  group of tied values at a time.  The bits left set in row k's
+ *  accumulator are the block's rows below row k in every column.  That is
+ *  O(n^2 d / 64) word operations and O(n W) words of memory, taken by
+ *  R_alloc() so that an interrupt or an error releases it.
+ *
+ *  C. Genest, B. Remillard and D. Beaudoin (2009), Goodness-of-fit tests
+ *    for copulas: a review and a power study, Insurance Math. Econom. 44,
+ *    199-213.
+ */
+#include "kernels.h"
+#include <R_ext/Utils.h>
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+/* the number of bits set in a 64-bit word */
+static inline int popcount64(uint64_t x)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_popcountll(x);
+#else
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return (int) ((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+/* the words per row of a block: the accumulator of n rows stays near
+   2^21 words (16 MB) */
+static int ecopula_words(int n)
+{
+    int W = (int) (2097152 / (n > 0 ? n : 1));
+    if (W < 1)
+	W = 1;
+    if (W > 64)
+	W = 64;
+    return W;
+}
+
+extern "C" SEXP k_ecopula(SEXP R)
+{
+    if (!Rf_isReal(R) || !Rf_isMatrix(R))
+	Rf_error("'R' must be a double matrix");
+    int n = Rf_nrows(R), d = Rf_ncols(R);
+    const double *r = REAL(R);
+    SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+    double *cn = REAL(out);
+    std::fill(cn, cn + n, 0.);
+    if (n == 0) {
+	UNPROTECT(1);
+	return out;
+    }
+
+    /* each column's order, ties in any order */
+    if (d == 0) {
+	std::fill(cn, cn + n, 1.);
+	UNPROTECT(1);
+	return out;
+    }
+    int *ord = (int *) R_alloc((size_t) n * d, sizeof(int));
+    for (int j = 0; j < d; j++) {
+	int *o = ord + (size_t) j * n;
+	const double *x = r + (size_t) j * n;
+	std::iota(o, o + n, 0);
+	std::sort(o, o + n, [x](int a, int b) { return x[a] < x[b]; });
+    }
+
+    const int W = ecopula_words(n);
+    const long long rows_per_block = 64LL * W;
+    uint64_t *acc = (uint64_t *) R_alloc((size_t) n * W, sizeof(uint64_t));
+    uint64_t *prefix = (uint64_t *) R_alloc(W, sizeof(uint64_t));
+    for (long long b0 = 0; b0 < n; b0 += rows_per_block) {
+	R_CheckUserInterrupt();
+	long long b1 = std::min<long long>(n, b0 + rows_per_block);
+	std::fill(acc, acc + (size_t) n * W, ~(uint64_t) 0);
+	for (int j = 0; j < d; j++) {
+	    const int *o = ord + (size_t) j * n;
+	    const double *x = r + (size_t) j * n;
+	    std::fill(prefix, prefix + W, (uint64_t) 0);
+	    for (int s = 0; s < n; ) {
+		/* the group of rows tied with o[s] joins the prefix */
+		int e = s;
+		while (e < n && x[o[e]] == x[o[s]]) {
+		    long long i = o[e];
+		    if (i >= b0 && i < b1) {
+			long long q = i - b0;
+			prefix[q >> 6] |= (uint64_t) 1 << (q & 63);
+		    }
+		    e++;
+		}
+		for (int t = s; t < e; t++) {
+		    uint64_t *a = acc + (size_t) o[t] * W;
+		    for (int w = 0; w < W; w++)
+			a[w] &= prefix[w];
+		}
+		s = e;
+	    }
+	}
+	for (int k = 0; k < n; k++) {
+	    const uint64_t *a = acc + (size_t) k * W;
+	    int c = 0;
+	    for (int w = 0; w < W; w++)
+		c += popcount64(a[w]);
+	    cn[k] += c;
+	}
+    }
+    for (int k = 0; k < n; k++)
+	cn[k] /= n;
+    UNPROTECT(1);
+    return out;
+}

@@ -1,0 +1,19 @@
+/*
+ *  Registration of the .Call routines of velmorakernels.
+ *
+ *  Only the routines of the table can be reached from R; dynamic symbol
+ *  lookup is switched off.
+ */
+#include "kernels.h"
+#include <R_ext/Rdynload.h>
+
+static const R_CallMethodDef CallEntries[] = {
+    {"ecopula", (DL_FUNC) &k_ecopula, 1},
+    {NULL, NULL, 0}
+};
+
+extern "C" void R_init_velmorakernels(DllInfo *dll)
+{
+    R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
+    R_useDynamicSymbols(dll, FALSE);
+}

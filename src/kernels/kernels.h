@@ -1,0 +1,29 @@
+/*
+ *  velmorakernels: the compiled inner loops of velmora's copula layer.
+ *
+ *  A shared library of its own beside the module velmora.  Its routines
+ *  are reached from R through the table in init.cpp only; they keep no
+ *  state between calls, start no threads, allocate their results through
+ *  R and check for user interrupts in long loops.
+ */
+#ifndef VELMORAKERNELS_H
+#define VELMORAKERNELS_H
+
+#define R_NO_REMAP
+#include <R.h>
+#include <Rinternals.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ecopula.cpp: the empirical copula at the sample points */
+SEXP k_ecopula(SEXP R);
+
+void R_init_velmorakernels(DllInfo *dll);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VELMORAKERNELS_H */
