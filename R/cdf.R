@@ -100,10 +100,12 @@ pnac_flat <- function(fam, model, u) {
 
 ## The points u of pnac() and dnac() checked against the model: a
 ## numeric vector of length d (one point), or a matrix or data frame with d
-## columns, values in [0, 1] (in (0, 1) with 'open') or NA.  Returns
-## list(u = the n x d double matrix, model).
+## columns, values in [0, 1] (in (0, 1) with 'open') or NA; columns
+## (or a vector's elements) named as the model's variables are taken by
+## name.  Returns list(u = the n x d double matrix, in the model's order,
+## model).
 nac_points <- function(u, model, call, open = FALSE) {
-  model <- check_model(model, call = call)
+  model <- check_named_model(model, call = call)
   check_given(u, "u", call)
   d <- nac_dim(model)
   if (is.data.frame(u))
@@ -118,8 +120,9 @@ nac_points <- function(u, model, call, open = FALSE) {
     if (length(u) != d)
       check_fail(sprintf("'u' must be of length %d, the model's dimension, or a matrix with %d columns",
                          d, d), call)
-    u <- matrix(u, nrow = 1L)
+    u <- matrix(u, nrow = 1L, dimnames = list(NULL, names(u)))
   }
+  u <- nac_match_columns(u, model$names, "u", call)
   ## u in doubles, the terms of a node's variables and the temporaries of
   ## the generators take about four times the values of u
   check_memory(32 * as.double(nrow(u)) * d, 32 * d, "u",
