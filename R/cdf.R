@@ -143,8 +143,17 @@ nac_points <- function(u, model, call, open = FALSE) {
 ## A probability with upper events (lower.tail = FALSE, or reflected
 ## variables) is a sum of values of C by inclusion and exclusion
 ## (pnac_events()).
-pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE) {
+pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE, given = NULL) {
   call <- sys.call()
+  ## the conditional distribution function given some variables
+  ## (conditional.R)
+  if (!is.null(given)) {
+    model <- check_named_model(model, call = call)
+    check_given(u, "u", call)
+    lower.tail <- check_flag(lower.tail, "lower.tail", call)
+    log.p <- check_flag(log.p, "log.p", call)
+    return(pnac_given(u, model, given, lower.tail, log.p, call))
+  }
   pts <- nac_points(u, model, call)
   lower.tail <- check_flag(lower.tail, "lower.tail", call)
   log.p <- check_flag(log.p, "log.p", call)

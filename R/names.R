@@ -24,18 +24,26 @@ check_named_model <- function(model, name = "model", call = check_caller()) {
   m
 }
 
+## The variables that the strings nm name: by the model's variable names
+## 'names' (or NULL), or a string of digits that is not a name by its
+## number; NA for the others.
+nac_name_index <- function(nm, names) {
+  v <- match(nm, names)
+  num <- is.na(v) & grepl("^[0-9]+$", nm)
+  v[num] <- suppressWarnings(as.numeric(nm[num]))
+  v
+}
+
 ## The variables named by 'vars' (numbers from 1 to d, or names among
 ## 'names', or both) as integers, checked: distinct, and each one of the
-## model's.  A string of digits that is not a name stands for its number.
+## model's.
 nac_match_vars <- function(vars, d, names, name, call) {
   what <- if (is.null(names)) "whole numbers" else "whole numbers or variable names"
   if (!(is.numeric(vars) || is.character(vars)) || anyNA(vars) ||
       (is.numeric(vars) && (any(!is.finite(vars)) || any(vars != floor(vars)))))
     check_fail(sprintf("'%s' must be a vector of distinct %s", name, what), call)
   if (is.character(vars)) {
-    idx <- match(vars, names)
-    num <- is.na(idx) & grepl("^[0-9]+$", vars)
-    idx[num] <- as.numeric(vars[num])
+    idx <- nac_name_index(vars, names)
     if (anyNA(idx)) {
       bad <- vars[is.na(idx)][1L]
       check_fail(if (is.null(names))

@@ -722,9 +722,7 @@ nac_given <- function(given, n, d, call, names = NULL) {
   storage.mode(G) <- "double"
   vars <- NULL
   if (!is.null(nm)) {
-    v <- match(nm, names)
-    num <- is.na(v) & grepl("^[0-9]+$", nm)
-    v[num] <- suppressWarnings(as.numeric(nm[num]))
+    v <- nac_name_index(nm, names)
     if (!anyNA(v) && all(v >= 1 & v <= d) && !anyDuplicated(v)) {
       vars <- as.integer(v)
       if (length(vars) == d) {
