@@ -102,8 +102,8 @@ pnac_flat <- function(fam, model, u) {
 ## numeric vector of length d (one point), or a matrix or data frame with d
 ## columns, values in [0, 1] (in (0, 1) with 'open') or NA; columns
 ## (or a vector's elements) named as the model's variables are taken by
-## name.  Returns list(u = the n x d double matrix, in the model's order,
-## model).
+## name.  Returns list(u = the n x d double matrix without names, in the
+## model's order, model, names = its column names).
 nac_points <- function(u, model, call, open = FALSE) {
   model <- check_named_model(model, call = call)
   check_given(u, "u", call)
@@ -123,6 +123,8 @@ nac_points <- function(u, model, call, open = FALSE) {
     u <- matrix(u, nrow = 1L, dimnames = list(NULL, names(u)))
   }
   u <- nac_match_columns(u, model$names, "u", call)
+  names <- colnames(u)
+  dimnames(u) <- NULL
   ## u in doubles, the terms of a node's variables and the temporaries of
   ## the generators take about four times the values of u
   check_memory(32 * as.double(nrow(u)) * d, 32 * d, "u",
@@ -135,7 +137,7 @@ nac_points <- function(u, model, call, open = FALSE) {
   } else if (if (anyNA(u)) any(u < 0 | u > 1, na.rm = TRUE)
              else length(u) && (min(u) < 0 || max(u) > 1))
     check_fail("'u' must have values in [0, 1]", call)
-  list(u = u, model = model)
+  list(u = u, model = model, names = names)
 }
 
 ## With 'log.p' the logarithm of psi(T) is taken from log T directly

@@ -46,7 +46,9 @@ nac_cond_given <- function(given, model, call) {
 ## The points u of pnac(given = ): values of the variables not given,
 ## a vector (one point) or the rows of a matrix, of all of them in order,
 ## or of those named by the names or numbers of its elements (columns).
-## Returns list(vars, u = the matrix).
+## A vector of one variable (the only one not given, or named by one
+## variable in every element) holds one value of each point.  Returns
+## list(vars, u = the matrix).
 nac_cond_points <- function(u, gv, names, call) {
   if (is.data.frame(u))
     u <- as.matrix(u)
@@ -55,10 +57,16 @@ nac_cond_points <- function(u, gv, names, call) {
     check_fail("'u' must be a numeric vector or matrix", call)
   mat <- is.matrix(u)
   nm <- if (mat) colnames(u) else names(u)
-  U <- if (mat) u else matrix(u, 1L)
-  storage.mode(U) <- "double"
   free <- gv$free
   v <- if (!is.null(nm)) nac_name_index(nm, names)
+  one <- !mat && (if (is.null(nm)) length(free) == 1L
+                  else !anyNA(v) && all(v == v[1L]) && v[1L] %in% free)
+  if (one) {
+    nm <- nm[1L]
+    v <- v[1L]
+  }
+  U <- if (mat) u else matrix(u, if (one) length(u) else 1L)
+  storage.mode(U) <- "double"
   vars <- if (!is.null(v) && !anyNA(v) && all(v %in% free) && !anyDuplicated(v))
     as.integer(v)
   else if (ncol(U) == length(free)) free

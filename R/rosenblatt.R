@@ -683,7 +683,7 @@ rosenblatt <- function(u, model, inverse = FALSE) {
   pts <- nac_points(u, model, call, open = TRUE)
   d <- ncol(pts$u)
   x <- matrix(pts$u, ncol = d)
-  colnames(x) <- colnames(pts$u)
+  colnames(x) <- pts$names
   plan <- ros_plan(model, seq_len(d))
   na <- rowSums(is.na(x)) > 0
   out <- x
