@@ -24,7 +24,8 @@ test_that("log conditional distributions match high-precision references", {
       expect_lte(abs(exp(lp) - exp(cs$ref)), 1e-14, label = label)
     else expect_lte(abs(lp - cs$ref), 1e-10 * max(1, abs(cs$ref)), label = label)
     if (length(cs$free) == 1L && exp(cs$ref) < 1 - 1e-3) {
-      x <- qnac(exp(cs$ref), m, given = setNames(cs$u[cs$given], cs$given))
+      # (a column for each variable not given)
+      x <- qnac(exp(cs$ref), m, given = setNames(cs$u[cs$given], cs$given))[, as.character(cs$free)]
       expect_lte(abs(x - cs$u[cs$free]), 1e-8 * cs$u[cs$free], label = label)
     }
   }
