@@ -12,13 +12,10 @@
 
 nacMargin <- function(model, vars) {
   call <- sys.call()
-  model <- check_named_model(model, call = call)
-  check_given(vars, "vars", call)
-  d <- nac_dim(model)
-  vars <- nac_match_vars(vars, d, model$names, "vars", call)
-  if (!length(vars))
+  mv <- check_model_vars(model, vars, call)
+  if (!length(mv$vars))
     check_fail("'vars' must name at least one variable", call)
-  nac_margin(model, vars)
+  nac_margin(mv$model, mv$vars)
 }
 
 ## The margin of the checked model of the variables 'vars' (distinct, in

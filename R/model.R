@@ -269,10 +269,9 @@ nac_reflected <- function(model, d) {
 
 nacReflect <- function(model, vars) {
   call <- sys.call()
-  model <- check_named_model(model, call = call)
-  check_given(vars, "vars", call)
-  d <- nac_dim(model)
-  vars <- nac_match_vars(vars, d, model$names, "vars", call)
+  mv <- check_model_vars(model, vars, call)
+  model <- mv$model
+  vars <- mv$vars
   r <- model$reflect
   ## reflecting a variable twice undoes it
   r <- sort(c(setdiff(r, vars), setdiff(vars, r)))

@@ -24,6 +24,15 @@ check_named_model <- function(model, name = "model", call = check_caller()) {
   m
 }
 
+## The checked model or fit 'model' (with its variable names) and the
+## checked variables 'vars' of it, as list(model, vars).
+check_model_vars <- function(model, vars, call) {
+  model <- check_named_model(model, call = call)
+  check_given(vars, "vars", call)
+  list(model = model,
+       vars = nac_match_vars(vars, nac_dim(model), model$names, "vars", call))
+}
+
 ## The variables that the strings nm name: by the model's variable names
 ## 'names' (or NULL), or a string of digits that is not a name by its
 ## number; NA for the others.

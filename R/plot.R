@@ -98,7 +98,8 @@ plot.nacModel <- function(x, labels = NULL, main = NULL,
 ## (asking before each where they do not all fit the device): 1 the tree,
 ## 2 the Kendall plot and 3 the probability plot of the Rosenblatt
 ## transform of the data (plot-fit.R), found from the fit's call where
-## 'data' is not given.
+## 'data' is not given.  Returns the tree's dendrogram where it was drawn,
+## else NULL, invisibly.
 plot.nacFit <- function(x, which = 1L, data, labels = colnames(x$tau),
                         main = NULL, ylab = "Kendall's tau",
                         ask = prod(graphics::par("mfcol")) < length(which) &&
@@ -116,6 +117,7 @@ plot.nacFit <- function(x, which = 1L, data, labels = colnames(x$tau),
     oask <- grDevices::devAskNewPage(TRUE)
     on.exit(grDevices::devAskNewPage(oask))
   }
+  dend <- NULL
   for (w in which) {
     if (w == 1L) {
       dend <- nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
@@ -123,5 +125,5 @@ plot.nacFit <- function(x, which = 1L, data, labels = colnames(x$tau),
     } else if (w == 2L) nac_kendall_plot(R, model, main, ...)
     else nac_rosenblatt_plot(R, model, main, ...)
   }
-  invisible(x)
+  invisible(dend)
 }

@@ -75,7 +75,8 @@
   \code{as.dendrogram()}: an object of class \code{"dendrogram"}
   (\code{\link{dendrogram}}), whose leaves hold the variables' numbers
   (\code{\link{order.dendrogram}}) and their labels.  \code{plot()}
-  of a model returns it invisibly; of a fit, the fit.
+  returns it invisibly (for a fit, where \code{which} draws the tree;
+  otherwise \code{NULL}).
 }
 \references{
   Genest, C. and Boies, J.-C. (2003). Detecting dependence with Kendall

@@ -11,7 +11,8 @@ test_that("the pictures find the data of the fit and leave the random stream alo
   expect_null(pairs(fit))
   expect_null(pairs(fit, margins = "normal"))
   expect_null(pairs(fit$model, data = x4[, 4:1]))
-  expect_identical(plot(fit, which = 1:3), fit)
+  expect_s3_class(plot(fit, which = 1:3), "dendrogram")
+  expect_null(plot(fit, which = 3))
   expect_identical(.Random.seed, before)
   # drawn from the data given, and the same picture without .Random.seed
   restore <- drop_seed()
