@@ -149,7 +149,7 @@ nac_kendall_plot <- function(R, model, main, nsim = 39L, nmax = 2000L, ...) {
   E <- rowMeans(sims)
   band <- apply(sims, 1L, range)
   graphics::plot(E, W, type = "n", xlim = c(0, 1), ylim = c(0, 1),
-                 xlab = sprintf("expected order statistics under the model (%d samples)", nsim),
+                 xlab = "expected order statistics under the model",
                  ylab = "empirical copula at the data, sorted",
                  main = if (is.null(main)) "Kendall plot" else main, ...)
   graphics::polygon(c(E, rev(E)), c(band[1L, ], rev(band[2L, ])), col = "grey85",
