@@ -102,8 +102,8 @@ plot.nacModel <- function(x, labels = NULL, main = NULL,
 ## else NULL, invisibly.
 plot.nacFit <- function(x, which = 1L, data, labels = colnames(x$tau),
                         main = NULL, ylab = "Kendall's tau",
-                        ask = prod(graphics::par("mfcol")) < length(which) &&
-                          grDevices::dev.interactive(), ...) {
+                        ask = prod(par("mfcol")) < length(which) &&
+                          dev.interactive(), ...) {
   call <- nac_method_call("plot", sys.call())
   model <- check_model(x$model, "x$model", call = call)
   if (!is.numeric(which) || !length(which) || anyNA(which) ||

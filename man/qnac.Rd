@@ -58,7 +58,7 @@ q
 sapply(colnames(q), function(j) quantile(x[, j], q[, j], names = FALSE))
 
 ## the inverse of the conditional distribution function
-pnac(c(CAC = q[2, "CAC"]), fit, given = c(DAX = 0.01))
+pnac(q[2, "CAC"], fit, given = c(DAX = 0.01))   # a value named CAC
 }
 \keyword{distribution}
 \keyword{multivariate}
