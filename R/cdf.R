@@ -100,10 +100,12 @@ pnac_flat <- function(fam, model, u) {
 
 ## The points u of pnac() and dnac() checked against the model: a
 ## numeric vector of length d (one point), or a matrix or data frame with d
-## columns, values in [0, 1] (in (0, 1) with 'open') or NA.  Returns
-## list(u = the n x d double matrix, model).
+## columns, values in [0, 1] (in (0, 1) with 'open') or NA; columns
+## (or a vector's elements) named as the model's variables are taken by
+## name.  Returns list(u = the n x d double matrix without names, in the
+## model's order, model, names = its column names).
 nac_points <- function(u, model, call, open = FALSE) {
-  model <- check_model(model, call = call)
+  model <- check_named_model(model, call = call)
   check_given(u, "u", call)
   d <- nac_dim(model)
   if (is.data.frame(u))
@@ -118,8 +120,11 @@ nac_points <- function(u, model, call, open = FALSE) {
     if (length(u) != d)
       check_fail(sprintf("'u' must be of length %d, the model's dimension, or a matrix with %d columns",
                          d, d), call)
-    u <- matrix(u, nrow = 1L)
+    u <- matrix(u, nrow = 1L, dimnames = list(NULL, names(u)))
   }
+  u <- nac_match_columns(u, model$names, "u", call)
+  names <- colnames(u)
+  dimnames(u) <- NULL
   ## u in doubles, the terms of a node's variables and the temporaries of
   ## the generators take about four times the values of u
   check_memory(32 * as.double(nrow(u)) * d, 32 * d, "u",
@@ -132,7 +137,7 @@ nac_points <- function(u, model, call, open = FALSE) {
   } else if (if (anyNA(u)) any(u < 0 | u > 1, na.rm = TRUE)
              else length(u) && (min(u) < 0 || max(u) > 1))
     check_fail("'u' must have values in [0, 1]", call)
-  list(u = u, model = model)
+  list(u = u, model = model, names = names)
 }
 
 ## With 'log.p' the logarithm of psi(T) is taken from log T directly
@@ -140,8 +145,17 @@ nac_points <- function(u, model, call, open = FALSE) {
 ## A probability with upper events (lower.tail = FALSE, or reflected
 ## variables) is a sum of values of C by inclusion and exclusion
 ## (pnac_events()).
-pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE) {
+pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE, given = NULL) {
   call <- sys.call()
+  ## the conditional distribution function given some variables
+  ## (conditional.R)
+  if (!is.null(given)) {
+    model <- check_named_model(model, call = call)
+    check_given(u, "u", call)
+    lower.tail <- check_flag(lower.tail, "lower.tail", call)
+    log.p <- check_flag(log.p, "log.p", call)
+    return(pnac_given(u, model, given, lower.tail, log.p, call))
+  }
   pts <- nac_points(u, model, call)
   lower.tail <- check_flag(lower.tail, "lower.tail", call)
   log.p <- check_flag(log.p, "log.p", call)

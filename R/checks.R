@@ -168,7 +168,8 @@ check_family <- function(family, name = "family", call = check_caller())
 ## 'vector_ok', also a numeric vector, taken as one column), without NA
 ## or NaN, with at least 'min_rows' rows and 'min_cols' columns, and with
 ## 'nonconstant' no column whose values are all equal.  Returns it as a
-## double matrix with the column names it had.
+## plain double matrix (a time series loses its time attributes) with the
+## column names it had.
 check_data <- function(x, name = "x", min_rows = 0L, min_cols = 1L,
                        nonconstant = FALSE, vector_ok = FALSE,
                        call = check_caller()) {
@@ -176,14 +177,20 @@ check_data <- function(x, name = "x", min_rows = 0L, min_cols = 1L,
   what <- if (vector_ok) "a numeric vector, matrix or data frame"
           else "a numeric matrix or data frame"
   if (is.data.frame(x)) {
-    if (!all(vapply(x, is.numeric, NA)))
-      check_fail(sprintf("'%s' must be %s", name, what), call)
+    num <- vapply(x, is.numeric, NA)
+    if (!all(num)) {
+      j <- which(!num)[1L]
+      check_fail(sprintf("'%s' must be %s: column %d (%s) is not numeric",
+                         name, what, j, names(x)[j]), call)
+    }
     x <- as.matrix(x)
   }
   if (!is.numeric(x) || !(is.matrix(x) || (vector_ok && is.null(dim(x)))))
     check_fail(sprintf("'%s' must be %s", name, what), call)
   if (!is.matrix(x))
     x <- matrix(x, ncol = 1L)
+  else if (!identical(class(x), c("matrix", "array")) || !is.null(attr(x, "tsp")))
+    x <- matrix(x, nrow(x), ncol(x), dimnames = dimnames(x))
   storage.mode(x) <- "double"
   if (anyNA(x)) {
     at <- which(is.na(x), arr.ind = TRUE)[1L, ]

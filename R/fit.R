@@ -59,7 +59,11 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
   reflect <- check_flag(reflect, "reflect", call)
   control <- list(family = family, tol = tol, method = method, model = model,
                   reflect = reflect)
-  fit <- nac_fit_procedure(nac_ranks(x), control, call)
+  R <- nac_ranks(x)
+  nac_warn_ties(R, call)
+  fit <- nac_fit_procedure(R, control, call)
+  ## the call with its arguments named, which update() can change
+  fit$call <- match.call()
   left <- fit$negative_taus
   fit$negative_taus <- NULL
   if (length(left$pairs))

@@ -72,10 +72,13 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
       check_fail("'model' must be a nacModel() or fitNAC() object", call)
     tol <- NULL                        # the default of fitNAC()
   }
+  named <- if (is.null(fit)) model else fit
   model <- check_model(model, call = call)
   if (nac_dim(model) != ncol(x))
     check_fail(sprintf("'model' must have dimension %d, the number of columns of 'x'",
                        ncol(x)), call)
+  names <- nac_var_names(named, ncol(x))
+  x <- nac_match_columns(x, names, "x", call)
   if (missing(method))
     method <- "cvm"
   method <- check_choice(method, "method", c("cvm", "rosenblatt"), call)
@@ -102,7 +105,7 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
                  method = sprintf(if (method == "cvm")
                    "Cramer-von Mises test of a %s, parametric bootstrap"
                    else "Anderson-Darling test of the Rosenblatt transform of a %s, parametric bootstrap",
-                   nac_gof_what(model, control)),
+                   nac_gof_what(model, control, names)),
                  data.name = data_name, boot = Sb),
             class = "htest")
 }
@@ -119,8 +122,9 @@ nac_gof_control <- function(fit, model, tol) {
   control
 }
 
-## The copula a test is of, as its htest's method describes it.
-nac_gof_what <- function(model, control) {
+## The copula a test is of, as its htest's method describes it, with its
+## reflected variables (named by 'names' where it has them).
+nac_gof_what <- function(model, control, names = NULL) {
   families <- control$family
   by <- if (control$method == "ml") "the log-likelihood"
         else "the Cramer-von Mises statistic"
@@ -130,6 +134,13 @@ nac_gof_what <- function(model, control) {
   else sprintf("nested %s copula", model$family)
   how <- c(if (control$method == "ml") "fitted by maximum likelihood",
            if (!is.null(control$model)) "on its given tree")
+  r <- model$reflect
+  if (length(r))
+    how <- c(how, sprintf("with %s %s reflected%s",
+                          if (length(r) == 1L) "variable" else "variables",
+                          nac_and(if (is.null(names)) r else names[r]),
+                          if (control$reflect && is.null(control$model))
+                            ", chosen again in every replicate" else ""))
   if (length(how)) paste(what, paste(how, collapse = " ")) else what
 }
 

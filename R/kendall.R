@@ -37,6 +37,40 @@ pobs <- function(x) {
   if (vec) as.vector(U) else U
 }
 
+## Ties.  The share of the pairs of observations tied in each column of
+## the rank matrix R, sum_k t_k (t_k - 1) / (n (n - 1)) over the groups of
+## t_k equal values: near 0 for continuous data rounded to a few digits,
+## about 1 / m for a variable of m equally frequent values.
+nac_tie_share <- function(R) {
+  n <- nrow(R)
+  vapply(seq_len(ncol(R)), function(j) {
+    t <- as.double(rle(sort(R[, j]))$lengths)
+    sum(t * (t - 1)) / (n * (n - 1))
+  }, 0)
+}
+
+## Above this share of tied pairs a column has many ties.
+nac_ties_many <- 0.1
+
+## Warns, attributed to 'call', of the columns of the rank matrix R with
+## many ties, by number and name.
+nac_warn_ties <- function(R, call) {
+  share <- nac_tie_share(R)
+  j <- which(share > nac_ties_many)
+  if (!length(j))
+    return(invisible())
+  nm <- colnames(R)
+  cols <- if (is.null(nm)) as.character(j) else sprintf("%d (%s)", j, nm[j])
+  warning(simpleWarning(sprintf(paste(
+    "%s %s of 'x' %s many ties (%s of %s pairs of observations tied): the",
+    "copula is that of continuous margins, and the likelihood, the standard",
+    "errors and the tests assume no ties (see 'Ties' in ?fitNAC)"),
+    if (length(j) == 1L) "column" else "columns", nac_and(cols),
+    if (length(j) == 1L) "has" else "have",
+    nac_and(sprintf("%.0f %%", 100 * share[j])),
+    if (length(j) == 1L) "its" else "their"), call))
+}
+
 ## Kendall's tau depends on the data through their ranks alone, which
 ## also admit infinite values
 corKendall <- function(x) {

@@ -83,6 +83,7 @@ nac_node <- function(family, theta, vars, children, call, reflect = NULL) {
   for (k in seq_along(children)) {
     reflect <- c(reflect, children[[k]]$reflect)
     children[[k]]$reflect <- NULL
+    children[[k]]$names <- NULL        # a child's numbering is its parent's
   }
   node <- structure(list(family = family, theta = theta, vars = vars,
                          children = children), class = "nacModel")
@@ -141,7 +142,10 @@ nac_recheck <- function(model, call) {
     built[kids] <- list(NULL)
     below[kids] <- list(NULL)
   }
-  built[[1L]]
+  root <- built[[1L]]
+  if (!is.null(model$names))
+    root$names <- model$names
+  root
 }
 
 ## All variables of the subtree, sorted: the integer components of the
@@ -238,6 +242,9 @@ check_model <- function(model, name = "model", call = check_caller()) {
     check_fail(sprintf("'%s' must have the variables 1 to %d (variable %d is missing)",
                        name, max(v), missing[1L]), call)
   }
+  if (!is.null(model$names) && is.null(nac_var_names(model, d)))
+    check_fail(sprintf("'%s' must have distinct variable names, one for each variable, or none",
+                       name), call)
   model
 }
 
@@ -262,17 +269,9 @@ nac_reflected <- function(model, d) {
 
 nacReflect <- function(model, vars) {
   call <- sys.call()
-  model <- check_model(model, call = call)
-  check_given(vars, "vars", call)
-  d <- nac_dim(model)
-  if (!is.numeric(vars) || anyNA(vars) || any(!is.finite(vars)) ||
-      any(vars != floor(vars)) || anyDuplicated(vars))
-    check_fail("'vars' must be a vector of distinct whole numbers", call)
-  bad <- vars[vars < 1 | vars > d]
-  if (length(bad))
-    check_fail(sprintf("'vars' must be variables of the model, 1 to %d (%s is not)",
-                       d, format(bad[1L])), call)
-  vars <- as.integer(vars)
+  mv <- check_model_vars(model, vars, call)
+  model <- mv$model
+  vars <- mv$vars
   r <- model$reflect
   ## reflecting a variable twice undoes it
   r <- sort(c(setdiff(r, vars), setdiff(vars, r)))
@@ -301,6 +300,9 @@ print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
     cat(sprintf("Reflected (1 - U): %s %s\n",
                 if (length(x$reflect) == 1L) "variable" else "variables",
                 format_vars(x$reflect)))
+  if (is.character(x$names))
+    cat("Variables:", paste(seq_along(x$names), x$names, sep = " = ",
+                            collapse = ", "), "\n")
   invisible(x)
 }
 

@@ -94,10 +94,36 @@ plot.nacModel <- function(x, labels = NULL, main = NULL,
   nac_plot_tree(dend, model$family, main, ylab, ...)
 }
 
-plot.nacFit <- function(x, labels = colnames(x$tau), main = NULL,
-                        ylab = "Kendall's tau", ...) {
+## As plot.lm(): the pictures chosen by 'which', one after the other
+## (asking before each where they do not all fit the device): 1 the tree,
+## 2 the Kendall plot and 3 the probability plot of the Rosenblatt
+## transform of the data (plot-fit.R), found from the fit's call where
+## 'data' is not given.  Returns the tree's dendrogram where it was drawn,
+## else NULL, invisibly.
+plot.nacFit <- function(x, which = 1L, data, labels = colnames(x$tau),
+                        main = NULL, ylab = "Kendall's tau",
+                        ask = prod(par("mfcol")) < length(which) &&
+                          dev.interactive(), ...) {
   call <- nac_method_call("plot", sys.call())
   model <- check_model(x$model, "x$model", call = call)
-  dend <- nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
-  nac_plot_tree(dend, model$family, main, ylab, ...)
+  if (!is.numeric(which) || !length(which) || anyNA(which) ||
+      !all(which %in% 1:3) || anyDuplicated(which))
+    check_fail("'which' must be distinct numbers from 1 to 3 (1 the tree, 2 the Kendall plot, 3 the probability plot of the Rosenblatt transform)",
+               call)
+  ask <- check_flag(ask, "ask", call)
+  R <- if (any(which > 1))
+    nac_picture_data(x, model, data, !missing(data), parent.frame(), call)
+  if (ask) {
+    oask <- grDevices::devAskNewPage(TRUE)
+    on.exit(grDevices::devAskNewPage(oask))
+  }
+  dend <- NULL
+  for (w in which) {
+    if (w == 1L) {
+      dend <- nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
+      nac_plot_tree(dend, model$family, main, ylab, ...)
+    } else if (w == 2L) nac_kendall_plot(R, model, main, ...)
+    else nac_rosenblatt_plot(R, model, main, ...)
+  }
+  invisible(dend)
 }

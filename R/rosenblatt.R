@@ -676,14 +676,14 @@ ros_solve <- function(st, fx, den, y, s) {
 
 rosenblatt <- function(u, model, inverse = FALSE) {
   call <- sys.call()
-  model <- check_model(model, call = call)
+  model <- check_named_model(model, call = call)
   check_given(u, "u", call)
   inverse <- check_flag(inverse, "inverse", call)
   vec <- is.null(dim(u))
   pts <- nac_points(u, model, call, open = TRUE)
   d <- ncol(pts$u)
   x <- matrix(pts$u, ncol = d)
-  colnames(x) <- colnames(pts$u)
+  colnames(x) <- pts$names
   plan <- ros_plan(model, seq_len(d))
   na <- rowSums(is.na(x)) > 0
   out <- x
@@ -698,12 +698,16 @@ rosenblatt <- function(u, model, inverse = FALSE) {
 ## Conditional sampling: rnac(n, model, given = ...).
 
 ## The given values of rnac() for a model of dimension d and n
-## observations, checked: a named vector (names the numbers of the given
-## variables), a vector of length d (NA for the variables to draw), or a
-## matrix of n rows of either kind (names as column names; NA in the same
-## columns of every row).  Returns list(vars = the given variables,
-## increasing, values = their values, one row or n rows, a column each).
-nac_given <- function(given, n, d, call) {
+## observations, checked: a vector named by the given variables (their
+## numbers, or the model's variable names 'names'), a vector of length d
+## (NA for the variables to draw), or a matrix of n rows of either kind
+## (names as column names; NA in the same columns of every row).  Names
+## that are not all the model's are no names: such a vector or matrix is
+## read by position.  Named by all d variables, in any order, it takes NA
+## for the variables to draw as by position.  Returns list(vars = the
+## given variables, increasing, values = their values, one row or n rows,
+## a column each).
+nac_given <- function(given, n, d, call, names = NULL) {
   if (is.data.frame(given))
     given <- as.matrix(given)
   if (!(is.numeric(given) || (is.logical(given) && all(is.na(given)))) ||
@@ -716,15 +720,23 @@ nac_given <- function(given, n, d, call) {
   nm <- if (mat) colnames(given) else names(given)
   G <- if (mat) given else matrix(given, 1L)
   storage.mode(G) <- "double"
+  vars <- NULL
   if (!is.null(nm)) {
-    v <- suppressWarnings(as.numeric(nm))
-    if (!all(grepl("^[0-9]+$", nm)) || any(v < 1 | v > d) || anyDuplicated(v))
-      check_fail(sprintf("'given' must have names that are distinct variable numbers from 1 to %d",
-                         d), call)
-    if (anyNA(G))
-      check_fail("'given' must have no NA where it names its variables", call)
-    vars <- as.integer(v)
-  } else {
+    v <- nac_name_index(nm, names)
+    if (!anyNA(v) && all(v >= 1 & v <= d) && !anyDuplicated(v)) {
+      vars <- as.integer(v)
+      if (length(vars) == d) {
+        ## every variable named: the columns in the model's order
+        G[, vars] <- G
+        vars <- NULL
+      } else if (anyNA(G))
+        check_fail("'given' must have no NA where it names its variables", call)
+    } else if (ncol(G) != d)
+      check_fail(sprintf("'given' must have names that are distinct variable numbers from 1 to %d%s",
+                         d, if (is.null(names)) "" else " or the model's variable names"),
+                 call)
+  }
+  if (is.null(vars)) {
     if (ncol(G) != d)
       check_fail(sprintf(if (mat) "'given' must have %d columns, the model's dimension, with NA for the variables to draw, or variable numbers as column names"
                          else "'given' must be of length %d, the model's dimension, with NA for the variables to draw, or have variable numbers as names",

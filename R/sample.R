@@ -136,7 +136,7 @@ nac_approx_min <- 100
 rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
   call <- sys.call()
   n <- check_n(n, call = call)
-  model <- check_model(model, call = call)
+  model <- check_named_model(model, call = call)
   approx <- check_whole(approx, "approx", nac_approx_min, call = call)
   blocksize <- check_whole(blocksize, "blocksize", 1, call = call)
   d <- nac_dim(model)
@@ -150,7 +150,7 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
   ## conditional sampling by the inverse Rosenblatt transform
   ## (rosenblatt.R), from one stream whatever n
   if (!is.null(given)) {
-    gv <- nac_given(given, n, d, call)
+    gv <- nac_given(given, n, d, call, model$names)
     return(rnac_given(n, model, gv))
   }
   if (n > blocksize)

@@ -12,7 +12,10 @@ dnac(u, model, log = FALSE)
 \arguments{
   \item{u}{a point, a numeric vector of length \eqn{d} (the model's
     dimension), or several points, the rows of a matrix (or data frame)
-    with \eqn{d} columns; values in \eqn{[0, 1]}, or \code{NA}.}
+    with \eqn{d} columns; values in \eqn{[0, 1]}, or \code{NA}.  Where
+    both the model and \code{u} have variable names (a fit has its
+    data's column names), the columns are matched by name, in any order;
+    other names are refused.}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}, or a fit (\code{\link{fitNAC}}), for
     its model.}

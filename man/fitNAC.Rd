@@ -244,6 +244,27 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     then only the tau matrix is computed, in
     \eqn{O(n \log n)}{O(n log n)} time per pair of variables.
   }
+  \subsection{Ties}{
+    A copula describes continuous margins, and every method here assumes
+    that the data have no ties.  \code{fitNAC()} warns, naming them, of
+    the columns in which more than 10 \% of the pairs of observations
+    are tied (a discrete variable with up to about ten values, such as
+    \code{cyl}, \code{vs}, \code{am}, \code{gear} and \code{carb} of
+    \code{mtcars}).  Tied values get the average of their ranks.  On
+    Kendall's tau, the fit takes tau-b, which leaves the tied pairs out
+    of the count, so the tree and the parameters are those of the
+    untied pairs, and the standard errors ignore the ties.  By maximum
+    likelihood, the tied pseudo-observations lie on a grid, where the
+    copula density is not the likelihood of the data (that of a
+    discrete variable is a sum of probabilities of rectangles): the
+    estimates are biased, their standard errors and
+    \code{\link{anova}} tests are not valid.  \code{\link{gofNAC}}
+    compares the data with samples of the model, which have no ties, so
+    its p-values are too small; \code{\link{pairs}} and
+    \code{\link{plot}} show the ties as rows and columns of points.
+    Ranks broken at random (\code{rank(x, ties.method = "random")})
+    give a continuous sample, at the price of noise.
+  }
 }
 \value{
   \code{fitNAC()} returns an object of class \code{"nacFit"}, a list
@@ -286,7 +307,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     nodes whose average tau was clamped into the family's range) and
     \code{distance} (the largest distance of a node's average tau to that
     range, 0 if none); otherwise \code{NULL};}
-  \item{call}{the call;}
+  \item{call}{the call, with its arguments named (\code{\link{match.call}}),
+    so that \code{\link{update}()} refits with some of them changed;}
   \item{method}{\code{"tau"} or \code{"ml"};}
   \item{tree}{\code{"agglomeration"} or \code{"given"} (the tree of
     \code{model});}
@@ -364,6 +386,12 @@ fitNAC(U, model = nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:5)),
 sw <- fitNAC(swiss, "Gumbel")
 sw
 round(tauMatrix(sw) - sw$tau, 2)
+
+## another family for the same data and tree rule
+update(fit, family = "Clayton")
+
+## discrete columns: a warning that names them
+fit_cars <- fitNAC(mtcars[, c("mpg", "disp", "hp", "cyl", "gear")], "Gumbel")
 }
 \keyword{multivariate}
 \keyword{models}

@@ -16,7 +16,9 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     one column per variable, with at least 3 rows, without \code{NA} or
     \code{NaN} and without a constant column (as for \code{fitNAC()});
     raw data and their pseudo-observations (\code{\link{pobs}}) give the
-    same test.}
+    same test.  Where both \code{x} and the model have variable names
+    (a fit has its data's column names), the columns are matched by
+    name.}
   \item{model}{the copula fitted to \code{x}: the result of
     \code{\link{fitNAC}} (whose way of fitting the bootstrap
     repeats, see \sQuote{The p-value}; a \code{tol} that is not a number

@@ -15,7 +15,9 @@ nacReflect(model, vars)
     \eqn{1, \dots, d}{1, ..., d}, or a fit from \code{\link{fitNAC}}
     (its model is taken).}
   \item{vars}{the variables to reflect: distinct whole numbers from 1 to
-    \eqn{d}; a variable already reflected is reflected back.}
+    \eqn{d}, or names of variables where the model has them (a fit's
+    are the column names of its data, as \code{"Examination"} in a fit
+    to \code{swiss}); a variable already reflected is reflected back.}
 }
 \details{
   Reflecting a variable keeps every property of the nested model: the
@@ -36,7 +38,9 @@ nacReflect(model, vars)
   exclusion, \code{\link{dnac}} the density at
   \eqn{1 - u_j}{1 - u_j} (from \eqn{u_j}{u_j} itself, accurate where
   \eqn{1 - u_j}{1 - u_j} would round).  \code{print()} lists the
-  reflected variables.
+  reflected variables.  The model of a fit keeps the fit's variable
+  names (a field \code{names}), which \code{print()} shows and by which
+  the functions that take variables and points match them.
 }
 \value{
   The model with the variables \code{vars} reflected.
@@ -57,6 +61,10 @@ round(corKendall(U), 2)
 pnac(c(0.3, 0.6, 0.6), r)
 ## reflecting twice undoes it
 identical(nacReflect(r, 1), m)
+
+## a fit's variables by name
+fit <- fitNAC(swiss, "Gumbel", reflect = FALSE)
+nacReflect(fit, "Examination")
 }
 \keyword{distribution}
 \keyword{multivariate}

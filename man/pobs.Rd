@@ -28,8 +28,9 @@ pobs(x)
   them unchanged, and \code{pobs(pobs(x))} is \code{pobs(x)}.
 }
 \value{
-  For a vector, a vector of the same length; otherwise a numeric matrix
-  of the same dimensions as \code{x}, with its row and column names.
+  For a vector, a vector of the same length; otherwise a plain numeric
+  matrix (also for a time series, whose time attributes are dropped) of
+  the same dimensions as \code{x}, with its row and column names.
 }
 \seealso{
   \code{\link{corKendall}} for Kendall's tau, which also rests on ranks;

@@ -31,12 +31,17 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
   \item{given}{\code{NULL} (the default), or values in \eqn{(0, 1)} of
     some variables, which the others are drawn given (see
     \sQuote{Conditional sampling}): a numeric vector named by the
-    numbers of the given variables, as \code{c("2" = 0.01)}; a numeric
+    numbers of the given variables, as \code{c("2" = 0.01)}, or by
+    their names where the model has them (a fit has its data's column
+    names: \code{c(DAX = 0.01)}); a numeric
     vector of length \eqn{d} with \code{NA} for the variables to draw,
     as \code{c(NA, 0.01, NA)}; or a matrix of \code{n} rows of either
     kind (the names as column names, or \eqn{d} columns with
     \code{NA} in the same columns of every row), one row of given values
-    for each observation.  The given values of reflected variables
+    for each observation.  Names that are not the model's (such as
+    those \code{cbind(U1, NA)} gives) are read as no names: the values
+    by position.  A vector or matrix named by all \eqn{d} variables, in
+    any order, takes \code{NA} for those to draw.  The given values of reflected variables
     (\code{\link{nacReflect}}) are values of the reflected variables,
     as the model's draws are.}
 }
@@ -263,6 +268,10 @@ identical(after, runif(1))
 ## variables 1, 3 and 4 given variable 2 at its 1 \% quantile
 V <- rnac(1000, m, given = c("2" = 0.01))
 summary(V[, c(1, 3, 4)])
+## a fit's variables by name
+fit <- fitNAC(diff(log(EuStockMarkets)), "Gumbel")
+W <- rnac(1000, fit, given = c(DAX = 0.01))
+apply(W, 2, median)
 
 \donttest{
 if (requireNamespace("future", quietly = TRUE)) {

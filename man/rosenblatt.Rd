@@ -13,7 +13,10 @@ rosenblatt(u, model, inverse = FALSE)
 \arguments{
   \item{u}{a numeric vector of length \eqn{d} (one point) or a numeric
     matrix or data frame with \eqn{d} columns, \eqn{d} the dimension of
-    \code{model}, with values in \eqn{(0, 1)} or \code{NA}.}
+    \code{model}, with values in \eqn{(0, 1)} or \code{NA}.  Where
+    both the model and \code{u} have variable names (a fit has its
+    data's column names), the columns are matched by name, in any order,
+    and the result is in the model's order; other names are refused.}
   \item{model}{a \code{\link{nacModel}} whose variables are
     \eqn{1, \dots, d}{1, ..., d}, or a fit from \code{\link{fitNAC}}
     (its model is taken).  A variable reflected by

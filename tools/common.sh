@@ -11,6 +11,19 @@ copy_tree() {
     tar -C "$2" -xf -
 }
 
+# The content of the source tree $1 that a build of the package takes
+# (what copy_tree copies, without the tests and benchmarks, which the
+# installed package does not hold), as one SHA-256 hash: file names and
+# contents, in a fixed order.
+source_hash() {
+  (cd "$1" && find . \( -path ./.git -o -path ./.lib -o -path ./velmora.Rcheck \
+        -o -path ./demo-output -o -path ./tests -o -path ./bench \) -prune -o \
+        -type f ! -name '*.o' ! -name '*.so' ! -name '*.tar.gz' \
+        ! -path ./src/Makevars -print | LC_ALL=C sort |
+     while IFS= read -r f; do printf '%s\n' "$f"; sha256sum < "$f"; done) |
+    sha256sum | cut -c1-64
+}
+
 # The test files that call the compiled code (the samplers, the special
 # functions, their R interface and the odd-input and gctorture sweeps), as
 # a VELMORA_TEST_FILTER for tools/run-tests.R; the copula layer above them

@@ -6,7 +6,8 @@
 # stock index returns, with a goodness-of-fit test, and the data against a
 # sample of the best fit in demo-output/eustock-pairs.png; the families
 # fitted by maximum likelihood, their AICs, and the tree of the best in
-# demo-output/eustock-tree.png.
+# demo-output/eustock-tree.png; a likelihood-ratio test and conditional
+# quantiles.
 library(velmora)
 
 ## Dimension 6: variable 1 at the root; variable 2 in a child whose own
@@ -153,3 +154,12 @@ plot(ml, main = sprintf("EuStockMarkets: the %s tree by maximum likelihood",
                         ml$family), cex.main = 0.95)
 invisible(dev.off())
 cat("\nThe fitted tree written to", file3, "\n")
+
+## The one-node tree against the best by a likelihood-ratio test, and the
+## conditional quantiles of the other indices on a day when the DAX is at
+## its 1 % quantile
+one <- update(ml, family = "Gumbel", model = nacModel("Gumbel", 1.5, 1:4))
+cat("\n")
+print(anova(one, ml))
+cat("\nConditional 5 % and 50 % quantiles of the copula values given DAX = 0.01:\n\n")
+print(round(qnac(c(0.05, 0.5), ml, given = c(DAX = 0.01)), 4))

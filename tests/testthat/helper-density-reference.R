@@ -209,6 +209,21 @@ ref_dlog <- function(model, u, diff = rep(TRUE, length(u)), prec = 320) {
   structure(as.numeric(b), bits = 2 * prec)
 }
 
+# f(prec), an mpfr number, as a double, at two precisions that agree to
+# 1e-25 (doubled from 'prec' until they do).
+ref_agreed <- function(f, prec) {
+  a <- f(prec)
+  repeat {
+    b <- f(2 * prec)
+    if (!is.na(a) && !is.na(b) &&
+        abs(as.numeric(a - b)) <= 1e-25 * max(1, abs(as.numeric(b)))) break
+    if (prec >= 8192) stop("references disagree at ", 2 * prec, " bits")
+    a <- b
+    prec <- 2 * prec
+  }
+  as.numeric(b)
+}
+
 # log C(u), from the nested closed forms.
 ref_plog <- function(model, u, prec = 320) {
   t <- ref_tree(model, u, rep(FALSE, length(u)), prec)

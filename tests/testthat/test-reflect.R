@@ -29,7 +29,9 @@ test_that("bad variables to reflect are refused with the package's messages", {
     list(quote(nacReflect(m, 0)), "'vars' must be variables of the model, 1 to 3 (0 is not)"),
     list(quote(nacReflect(m, c(1, 1))), "'vars' must be a vector of distinct whole numbers"),
     list(quote(nacReflect(m, 1.5)), "'vars' must be a vector of distinct whole numbers"),
-    list(quote(nacReflect(m, "1")), "'vars' must be a vector of distinct whole numbers"),
+    list(quote(nacReflect(m, list(1))), "'vars' must be a vector of distinct whole numbers"),
+    list(quote(nacReflect(m, "a")),
+         "'vars' must be variable numbers from 1 to 3: the model has no variable names (\"a\" is not a number)"),
     list(quote(nacReflect(m)), "argument \"vars\" is missing, with no default"),
     list(quote(nacReflect(3, 1)), "'model' must be a nacModel() or fitNAC() object"))
   for (cs in cases) {
@@ -269,11 +271,11 @@ test_that("gofNAC() refits every sample as the data were fitted: reflection, max
   # the method says how each sample was fitted
   cases <- list(
     list(fitNAC(U, "Clayton", method = "ml"),
-         "Cramer-von Mises test of a nested Clayton copula fitted by maximum likelihood, parametric bootstrap"),
+         "Cramer-von Mises test of a nested Clayton copula fitted by maximum likelihood with variable 2 reflected, chosen again in every replicate, parametric bootstrap"),
     list(fitNAC(U, model = fit$model),
-         "Cramer-von Mises test of a nested Clayton copula on its given tree, parametric bootstrap"),
+         "Cramer-von Mises test of a nested Clayton copula on its given tree with variable 2 reflected, parametric bootstrap"),
     list(fitNAC(U, c("Gumbel", "Clayton"), method = "ml"),
-         "Cramer-von Mises test of a nested copula (Clayton, chosen among Gumbel, Clayton by the log-likelihood in every replicate) fitted by maximum likelihood, parametric bootstrap"))
+         "Cramer-von Mises test of a nested copula (Clayton, chosen among Gumbel, Clayton by the log-likelihood in every replicate) fitted by maximum likelihood with variable 2 reflected, chosen again in every replicate, parametric bootstrap"))
   for (cs in cases) {
     g <- gofNAC(U, cs[[1]], B = 2)
     expect_identical(g$method, cs[[2]])
