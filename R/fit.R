@@ -75,7 +75,7 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
 ## 'negative_taus' for fitNAC()'s warning.  'light': only the model is
 ## wanted (a bootstrap sample's), without standard errors, the
 ## log-likelihood of a tau fit or the negative pairs left, and the
-## concordance counts (O(d^2 n log^2 n)) are counted only where the merge
+## concordance counts (O(d^2 n log n)) are counted only where the merge
 ## rule or the search for variables to reflect needs them.
 nac_fit_procedure <- function(R, control, call, light = FALSE) {
   family <- control$family

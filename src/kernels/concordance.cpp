@@ -1,0 +1,185 @@
+/*
+ *  The per-observation concordance counts of Kendall's tau,
+ *
+ *      S_k = sum_l sgn(x_k - x_l) sgn(y_k - y_l),   k = 1, ..., n,
+ *
+ *  for every pair of columns (x, y) of a matrix of ranks (ties by average
+ *  rank).  They are n - 1 times the projections of the U-statistic
+ *  tau_a = 1 / (n (n - 1)) sum_k S_k, from which the jackknife estimates
+ *  the variance of tau and of linear combinations of the taus of several
+ *  pairs (Hoeffding 1948; Arvesen 1969).
+ *
+ *  With the doubled ranks X and Y (whole numbers), the observations are
+ *  taken in the order of increasing X and, among equal X, decreasing Y.
+ *  In that order, with t_k the number of observations before k, lt_k and
+ *  eq_k those of them with Y below and equal to Y_k, G_k the number of
+ *  observations with X equal to X_k and g_k those with (X, Y) equal to
+ *  observation k's (k itself among both),
+ *
+ *      S_k = 4 lt_k - 2 t_k + 2 eq_k + (n + 1 - Y_k) + G_k - g_k.
+ *
+ *  (The earlier ones below in Y are the concordant pairs with smaller X;
+ *  the earlier ones above in Y are the discordant pairs with smaller X and
+ *  those tied in X above in Y; n + 1 - Y_k is the number of observations
+ *  above in Y less the number below, and G_k - g_k those tied in X but
+ *  not in Y.)  The counts lt_k are those of a bottom-up merge sort of the
+ *  Y values in that order (Knight 1966): when an element of a right half
+ *  is placed, the elements of the left half placed before it are the
+ *  earlier ones below it, ties placing the right element first.  Each
+ *  column is ordered once by a counting sort of its doubled ranks, and
+ *  the order of a pair is that of Y made stable by X, so that a pair
+ *  takes O(n log n) operations and all pairs O(d^2 n log n).
+ *
+ *  W. Hoeffding (1948), A class of statistics with asymptotically normal
+ *    distribution, Ann. Math. Statist. 19, 293-325.
+ *  W. R. Knight (1966), A computer method for calculating Kendall's tau
+ *    with ungrouped data, J. Amer. Statist. Assoc. 61, 436-439.
+ *  J. N. Arvesen (1969), Jackknifing U-statistics, Ann. Math. Statist.
+ *    40, 2076-2100.
+ */
+#include "kernels.h"
+#include <R_ext/Utils.h>
+#include <algorithm>
+#include <cmath>
+
+/* The doubled ranks of column j of R, whole numbers in [2, 2n], and the
+   first position of each value in the column's increasing order (start,
+   2n + 2 entries: start[v] to start[v + 1] hold the value v). */
+static void doubled_ranks(const double *r, int n, int *X, int *start)
+{
+    int top = 2 * n + 1;
+    std::fill(start, start + top + 1, 0);
+    for (int i = 0; i < n; i++) {
+	double v = 2. * r[i];
+	if (!(v >= 2. && v <= 2. * n) || v != std::floor(v))
+	    Rf_error("'R' must hold ranks, whole or halves in [1, %d]", n);
+	X[i] = (int) v;
+	start[X[i] + 1]++;
+    }
+    for (int v = 1; v <= top; v++)
+	start[v] += start[v - 1];
+}
+
+/* the rows of a column in increasing order of its doubled ranks X */
+static void column_order(const int *X, const int *start, int n, int top,
+			 int *next, int *ord)
+{
+    std::copy(start, start + top, next);
+    for (int i = 0; i < n; i++)
+	ord[next[X[i]]++] = i;
+}
+
+/* lt[t] += the number of s < t with y[s] < y[t], for t in [0, n), by a
+   bottom-up merge sort of y (which it leaves sorted) carrying the
+   positions p; a and q are work arrays of n elements. */
+static void count_below_earlier(int *y, int *p, int *a, int *q, int n,
+				int *lt)
+{
+    for (int w = 1; w < n; w *= 2) {
+	for (int lo = 0; lo < n; lo += 2 * w) {
+	    int mid = std::min(lo + w, n), hi = std::min(lo + 2 * w, n);
+	    int i = lo, j = mid, o = lo;
+	    while (i < mid && j < hi) {
+		if (y[i] < y[j]) {
+		    a[o] = y[i];
+		    q[o++] = p[i++];
+		} else {
+		    lt[p[j]] += i - lo;
+		    a[o] = y[j];
+		    q[o++] = p[j++];
+		}
+	    }
+	    while (i < mid) {
+		a[o] = y[i];
+		q[o++] = p[i++];
+	    }
+	    while (j < hi) {
+		lt[p[j]] += mid - lo;
+		a[o] = y[j];
+		q[o++] = p[j++];
+	    }
+	}
+	std::swap(y, a);
+	std::swap(p, q);
+    }
+}
+
+extern "C" SEXP k_concordances(SEXP R)
+{
+    if (!Rf_isReal(R) || !Rf_isMatrix(R))
+	Rf_error("'R' must be a double matrix");
+    int n = Rf_nrows(R), d = Rf_ncols(R);
+    const double *r = REAL(R);
+    double npairs = (double) d * (d - 1) / 2;
+    SEXP out = PROTECT(Rf_allocMatrix(REALSXP, n, (int) npairs));
+    double *S = REAL(out);
+    if (n == 0) {
+	UNPROTECT(1);
+	return out;
+    }
+    int top = 2 * n + 1;
+    int *X = (int *) R_alloc((size_t) n * d, sizeof(int));
+    int *start = (int *) R_alloc((size_t) (top + 1) * d, sizeof(int));
+    int *desc = (int *) R_alloc((size_t) n * d, sizeof(int));
+    int *next = (int *) R_alloc(top, sizeof(int));
+    for (int j = 0; j < d; j++) {
+	int *Xj = X + (size_t) j * n, *sj = start + (size_t) j * (top + 1);
+	int *o = desc + (size_t) j * n;
+	doubled_ranks(r + (size_t) j * n, n, Xj, sj);
+	column_order(Xj, sj, n, top, next, o);
+	std::reverse(o, o + n);
+    }
+    if (d < 2) {
+	UNPROTECT(1);
+	return out;
+    }
+
+    int *row = (int *) R_alloc(n, sizeof(int));
+    int *y = (int *) R_alloc(n, sizeof(int));
+    int *p = (int *) R_alloc(n, sizeof(int));
+    int *a = (int *) R_alloc(n, sizeof(int));
+    int *q = (int *) R_alloc(n, sizeof(int));
+    int *lt = (int *) R_alloc(n, sizeof(int));
+    int *eq = (int *) R_alloc(top, sizeof(int));
+    double *col = S;
+    for (int jy = 1; jy < d; jy++) {
+	const int *Y = X + (size_t) jy * n;
+	for (int jx = 0; jx < jy; jx++, col += n) {
+	    R_CheckUserInterrupt();
+	    const int *Xx = X + (size_t) jx * n;
+	    const int *sx = start + (size_t) jx * (top + 1);
+	    /* increasing X, decreasing Y among equal X: the rows in
+	       decreasing Y placed stably by X */
+	    const int *o = desc + (size_t) jy * n;
+	    std::copy(sx, sx + top, next);
+	    for (int t = 0; t < n; t++)
+		row[next[Xx[o[t]]]++] = o[t];
+	    std::fill(eq, eq + top, 0);
+	    for (int t = 0; t < n; t++) {
+		int i = row[t];
+		y[t] = Y[i];
+		p[t] = t;
+		lt[t] = 0;
+		/* the running count of equal Y gives eq; the tie terms
+		   2 eq - 2 t + n + 1 - Y + G are collected here first */
+		int G = sx[Xx[i] + 1] - sx[Xx[i]];
+		col[i] = 2. * eq[Y[i]]++ - 2. * t + (n + 1 - Y[i]) + G;
+	    }
+	    /* less g, the size of each run of equal (X, Y) */
+	    for (int s = 0; s < n; ) {
+		int e = s + 1;
+		while (e < n && Xx[row[e]] == Xx[row[s]] &&
+		       Y[row[e]] == Y[row[s]])
+		    e++;
+		for (int t = s; t < e; t++)
+		    col[row[t]] -= e - s;
+		s = e;
+	    }
+	    count_below_earlier(y, p, a, q, n, lt);
+	    for (int t = 0; t < n; t++)
+		col[row[t]] += 4. * lt[t];
+	}
+    }
+    UNPROTECT(1);
+    return out;
+}

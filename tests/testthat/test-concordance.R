@@ -1,0 +1,57 @@
+# The per-observation concordance counts of all pairs of columns against
+# their definition, and fits that take them, reproduced from a build that
+# counted them by other means (fixtures/make-fits-counts.R,
+# helper-fits-counts.R).
+
+counts_by_definition <- function(R) {
+  d <- ncol(R)
+  P <- velmora:::nac_pair_index(d)
+  S <- matrix(0, nrow(R), d * (d - 1) / 2)
+  for (j in seq_len(d)[-1]) for (i in seq_len(j - 1))
+    S[, P[i, j]] <- vapply(seq_len(nrow(R)), function(k)
+      sum(sign(R[k, i] - R[, i]) * sign(R[k, j] - R[, j])), 0)
+  S
+}
+
+rank_matrix <- function(X) {
+  R <- apply(X, 2, rank)
+  dim(R) <- dim(X)
+  R
+}
+
+test_that("the concordance counts of every pair are those of the definition, with ties", {
+  set.seed(21)
+  cases <- expand.grid(n = c(1, 2, 3, 17, 64, 65, 200), levels = c(2, 5, Inf))
+  for (i in seq_len(nrow(cases))) {
+    n <- cases$n[i]
+    lv <- cases$levels[i]
+    X <- matrix(if (is.finite(lv)) sample(lv, 4 * n, TRUE) else runif(4 * n), n)
+    X[, 3] <- -X[, 1] + sample(0:1, n, TRUE)   # discordant, tied in part
+    R <- rank_matrix(X)
+    expect_identical(velmora:::nac_concordances(R), counts_by_definition(R),
+                     label = sprintf("n = %d, %s levels", n, lv))
+  }
+  # all tied in one column, in both, and one column
+  for (X in list(cbind(1:6, 1), cbind(c(1, 1, 1), c(2, 2, 2)), cbind(1:5))) {
+    R <- rank_matrix(X)
+    expect_identical(velmora:::nac_concordances(R), counts_by_definition(R))
+  }
+  expect_identical(velmora:::nac_concordances(matrix(0, 0, 3)), matrix(0, 0, 3))
+})
+
+test_that("the counts refuse what are not ranks", {
+  cases <- list(list(matrix(c(1, 2.25, 3), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
+                list(matrix(c(1, 2, 4), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
+                list(matrix(c(0, 1, 2), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
+                list(matrix(c(1, NA, 2, 1, 2, 3), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
+                list(1:3, "'R' must be a double matrix"))
+  for (cs in cases)
+    expect_identical(error_message(.Call(velmora:::K_concordances, cs[[1]])), cs[[2]])
+})
+
+test_that("fits that take the counts are reproduced: ties, reflection, negative taus, bootstrap", {
+  rec <- readRDS(test_path("fixtures", "fits-counts.rds"))
+  got <- fits_counts_record()
+  for (nm in names(rec))
+    expect_identical(got[[nm]], rec[[nm]], label = nm)
+})
