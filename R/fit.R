@@ -81,9 +81,14 @@ nac_fit_procedure <- function(R, control, call, light = FALSE) {
   family <- control$family
   model <- control$model
   method <- control$method
-  tau <- nac_tau(R)
+  ## the counts give the taus too where they are needed in any case (a
+  ## given tree has no merge rule)
+  counted <- !light || (is.null(control$tol) && is.null(model))
+  S <- if (counted) nac_concordances(R)
+  tau <- if (counted) nac_tau_counts(R, S) else nac_tau(R)
   search <- control$reflect && is.null(model) && any(tau < 0)
-  S <- if (!light || is.null(control$tol) || search) nac_concordances(R)
+  if (search && !counted)
+    S <- nac_concordances(R)
   ## the sets of variables to reflect: the model's own, or where the data
   ## have clearly negative taus the set that makes the tau matrix most
   ## positive and its complement (the survival copula of the other)

@@ -79,6 +79,33 @@ nac_concordances <- function(R) {
   .Call(K_concordances, R)
 }
 
+## Kendall's tau-b of the columns of the rank matrix R (at least two rows)
+## from their counts S = nac_concordances(R): with n0 = n (n - 1) / 2 pairs
+## of observations and t_i the number of pairs tied in column i,
+##
+##   tau_ij = (sum_k S_k / 2) / sqrt(n0 - t_i) / sqrt(n0 - t_j),
+##
+## the numerator and the t_i whole numbers, exact in doubles, divided in
+## this order: the values of nac_tau(R), bit for bit (test-concordance.R),
+## in time O(n d^2) once S is known.
+nac_tau_counts <- function(R, S) {
+  n <- nrow(R)
+  d <- ncol(R)
+  n0 <- n * (n - 1) / 2
+  tied <- vapply(seq_len(d), function(j) {
+    m <- tabulate(round(2 * R[, j]), 2L * n)
+    sum(m * (m - 1) / 2)
+  }, 0)
+  den <- sqrt(n0 - tied)
+  tau <- diag(d)
+  up <- upper.tri(tau)
+  tau[up] <- colSums(S) / 2 / den[row(tau)[up]] / den[col(tau)[up]]
+  tau[lower.tri(tau)] <- t(tau)[lower.tri(tau)]
+  tau[is.nan(tau)] <- NA_real_
+  dimnames(tau) <- list(colnames(R), colnames(R))
+  tau
+}
+
 ## The column of each pair (i, j) in nac_concordances(), symmetric, 0 on
 ## the diagonal.
 nac_pair_index <- function(d) {

@@ -42,9 +42,16 @@
 #include <algorithm>
 #include <cmath>
 
-/* The doubled ranks of column j of R, whole numbers in [2, 2n], and the
+static void not_ranks(void)
+{
+    Rf_error("'R' must hold the ranks of its columns, ties by average rank");
+}
+
+/* The doubled ranks of a column r, whole numbers in [2, 2n], and the
    first position of each value in the column's increasing order (start,
-   2n + 2 entries: start[v] to start[v + 1] hold the value v). */
+   2n + 2 entries: start[v] to start[v + 1] hold the value v).  A value v
+   held by m rows, with s rows below them, is an average rank when
+   v = 2 s + m + 1. */
 static void doubled_ranks(const double *r, int n, int *X, int *start)
 {
     int top = 2 * n + 1;
@@ -52,12 +59,17 @@ static void doubled_ranks(const double *r, int n, int *X, int *start)
     for (int i = 0; i < n; i++) {
 	double v = 2. * r[i];
 	if (!(v >= 2. && v <= 2. * n) || v != std::floor(v))
-	    Rf_error("'R' must hold ranks, whole or halves in [1, %d]", n);
+	    not_ranks();
 	X[i] = (int) v;
 	start[X[i] + 1]++;
     }
     for (int v = 1; v <= top; v++)
 	start[v] += start[v - 1];
+    for (int i = 0; i < n; i++) {
+	int v = X[i];
+	if (v != start[v] + start[v + 1] + 1)
+	    not_ranks();
+    }
 }
 
 /* the rows of a column in increasing order of its doubled ranks X */

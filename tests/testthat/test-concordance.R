@@ -1,7 +1,7 @@
 # The per-observation concordance counts of all pairs of columns against
-# their definition, and fits that take them, reproduced from a build that
-# counted them by other means (fixtures/make-fits-counts.R,
-# helper-fits-counts.R).
+# their definition, Kendall's tau from them, and fits that take them,
+# reproduced from a build that counted them by other means
+# (fixtures/make-fits-counts.R, helper-fits-counts.R).
 
 counts_by_definition <- function(R) {
   d <- ncol(R)
@@ -40,13 +40,36 @@ test_that("the concordance counts of every pair are those of the definition, wit
 })
 
 test_that("the counts refuse what are not ranks", {
-  cases <- list(list(matrix(c(1, 2.25, 3), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
-                list(matrix(c(1, 2, 4), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
-                list(matrix(c(0, 1, 2), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
-                list(matrix(c(1, NA, 2, 1, 2, 3), 3), "'R' must hold ranks, whole or halves in [1, 3]"),
-                list(1:3, "'R' must be a double matrix"))
-  for (cs in cases)
-    expect_identical(error_message(.Call(velmora:::K_concordances, cs[[1]])), cs[[2]])
+  msg <- "'R' must hold the ranks of its columns, ties by average rank"
+  cases <- list(list(c(1, 2.25, 3), msg), list(c(1, 2, 4), msg), list(c(0, 1, 2), msg),
+                list(c(1, NA, 2), msg), list(c(1, 1, 3), msg), list(c(2, 2, 3), msg),
+                list(c(1, 1, 1), msg), list(1:3, "'R' must be a double matrix"))
+  for (cs in cases) {
+    R <- if (is.double(cs[[1]])) cbind(1:3, cs[[1]]) else cs[[1]]
+    expect_identical(error_message(.Call(velmora:::K_concordances, R)), cs[[2]],
+                     label = deparse(cs[[1]]))
+  }
+})
+
+test_that("Kendall's tau from the counts is corKendall()'s, bit for bit", {
+  set.seed(22)
+  # ties in some columns, none, a column of two values; n (n - 1) / 2
+  # beyond 2^31 in the last
+  for (n in c(2, 3, 300, 7e4)) {
+    X <- cbind(rnorm(n), round(3 * rnorm(n)), sample(2, n, TRUE), 0)
+    X[, 4] <- X[, 1] + 5 * X[, 2]
+    X[seq_len(n / 3), 1] <- 0
+    colnames(X) <- c("a", "b", "c", "d")
+    R <- velmora:::nac_ranks(X)
+    tau <- velmora:::nac_tau_counts(R, velmora:::nac_concordances(R))
+    expect_identical(tau, corKendall(X), label = paste("n =", n))
+    if (n == 300)
+      expect_equal(tau, cor(X, method = "kendall"), tolerance = 1e-14)
+  }
+  R <- velmora:::nac_ranks(cbind(a = c(1, 1, 2), b = c(1, 1, 1)))
+  expect_identical(velmora:::nac_tau_counts(R, velmora:::nac_concordances(R)),
+                   corKendall(R))
+  expect_identical(fitNAC(X, "Clayton")$tau, corKendall(X))
 })
 
 test_that("fits that take the counts are reproduced: ties, reflection, negative taus, bootstrap", {
