@@ -22,20 +22,19 @@
  *  the earlier ones above in Y are the discordant pairs with smaller X and
  *  those tied in X above in Y; n + 1 - Y_k is the number of observations
  *  above in Y less the number below, and G_k - g_k those tied in X but
- *  not in Y.)  The counts lt_k are those of a bottom-up merge sort of the
- *  Y values in that order (Knight 1966): when an element of a right half
- *  is placed, the elements of the left half placed before it are the
- *  earlier ones below it, ties placing the right element first.  Each
- *  column is ordered once by a counting sort of its doubled ranks, and
- *  the order of a pair is that of Y made stable by X, so that a pair
- *  takes O(n log n) operations and all pairs O(d^2 n log n).
+ *  not in Y.)  The counts lt_k come from a Fenwick tree over the values
+ *  of Y (Fenwick 1994), which adds each observation and counts the values
+ *  below one in O(log n) operations.  Each column is ordered once by a
+ *  counting sort of its doubled ranks, and the order of a pair is that of
+ *  Y made stable by X, so that a pair takes O(n log n) operations and all
+ *  pairs O(d^2 n log n).
  *
  *  W. Hoeffding (1948), A class of statistics with asymptotically normal
  *    distribution, Ann. Math. Statist. 19, 293-325.
- *  W. R. Knight (1966), A computer method for calculating Kendall's tau
- *    with ungrouped data, J. Amer. Statist. Assoc. 61, 436-439.
  *  J. N. Arvesen (1969), Jackknifing U-statistics, Ann. Math. Statist.
  *    40, 2076-2100.
+ *  P. M. Fenwick (1994), A new data structure for cumulative frequency
+ *    tables, Software Pract. Exper. 24, 327-336.
  */
 #include "kernels.h"
 #include <R_ext/Utils.h>
@@ -81,39 +80,20 @@ static void column_order(const int *X, const int *start, int n, int top,
 	ord[next[X[i]]++] = i;
 }
 
-/* lt[t] += the number of s < t with y[s] < y[t], for t in [0, n), by a
-   bottom-up merge sort of y (which it leaves sorted) carrying the
-   positions p; a and q are work arrays of n elements. */
-static void count_below_earlier(int *y, int *p, int *a, int *q, int n,
-				int *lt)
+/* The number of values added to the Fenwick tree f (of top + 1 entries,
+   f[0] unused) that are at most v, and the addition of one value v. */
+static inline int fenwick_count(const int *f, int v)
 {
-    for (int w = 1; w < n; w *= 2) {
-	for (int lo = 0; lo < n; lo += 2 * w) {
-	    int mid = std::min(lo + w, n), hi = std::min(lo + 2 * w, n);
-	    int i = lo, j = mid, o = lo;
-	    while (i < mid && j < hi) {
-		if (y[i] < y[j]) {
-		    a[o] = y[i];
-		    q[o++] = p[i++];
-		} else {
-		    lt[p[j]] += i - lo;
-		    a[o] = y[j];
-		    q[o++] = p[j++];
-		}
-	    }
-	    while (i < mid) {
-		a[o] = y[i];
-		q[o++] = p[i++];
-	    }
-	    while (j < hi) {
-		lt[p[j]] += mid - lo;
-		a[o] = y[j];
-		q[o++] = p[j++];
-	    }
-	}
-	std::swap(y, a);
-	std::swap(p, q);
-    }
+    int c = 0;
+    for (; v > 0; v -= v & -v)
+	c += f[v];
+    return c;
+}
+
+static inline void fenwick_add(int *f, int top, int v)
+{
+    for (; v <= top; v += v & -v)
+	f[v]++;
 }
 
 extern "C" SEXP k_concordances(SEXP R)
@@ -147,12 +127,11 @@ extern "C" SEXP k_concordances(SEXP R)
     }
 
     int *row = (int *) R_alloc(n, sizeof(int));
-    int *y = (int *) R_alloc(n, sizeof(int));
-    int *p = (int *) R_alloc(n, sizeof(int));
-    int *a = (int *) R_alloc(n, sizeof(int));
-    int *q = (int *) R_alloc(n, sizeof(int));
-    int *lt = (int *) R_alloc(n, sizeof(int));
+    int *xs = (int *) R_alloc(n, sizeof(int));
+    int *ys = (int *) R_alloc(n, sizeof(int));
+    double *v = (double *) R_alloc(n, sizeof(double));
     int *eq = (int *) R_alloc(top, sizeof(int));
+    int *f = (int *) R_alloc(top + 1, sizeof(int));
     double *col = S;
     for (int jy = 1; jy < d; jy++) {
 	const int *Y = X + (size_t) jy * n;
@@ -166,30 +145,29 @@ extern "C" SEXP k_concordances(SEXP R)
 	    std::copy(sx, sx + top, next);
 	    for (int t = 0; t < n; t++)
 		row[next[Xx[o[t]]]++] = o[t];
-	    std::fill(eq, eq + top, 0);
 	    for (int t = 0; t < n; t++) {
-		int i = row[t];
-		y[t] = Y[i];
-		p[t] = t;
-		lt[t] = 0;
-		/* the running count of equal Y gives eq; the tie terms
-		   2 eq - 2 t + n + 1 - Y + G are collected here first */
-		int G = sx[Xx[i] + 1] - sx[Xx[i]];
-		col[i] = 2. * eq[Y[i]]++ - 2. * t + (n + 1 - Y[i]) + G;
+		xs[t] = Xx[row[t]];
+		ys[t] = Y[row[t]];
+	    }
+	    std::fill(eq, eq + top, 0);
+	    std::fill(f, f + top + 1, 0);
+	    for (int t = 0; t < n; t++) {
+		int y = ys[t], lt = fenwick_count(f, y - 1);
+		fenwick_add(f, top, y);
+		int G = sx[xs[t] + 1] - sx[xs[t]];
+		v[t] = 4. * lt - 2. * t + 2. * eq[y]++ + (n + 1 - y) + G;
 	    }
 	    /* less g, the size of each run of equal (X, Y) */
 	    for (int s = 0; s < n; ) {
 		int e = s + 1;
-		while (e < n && Xx[row[e]] == Xx[row[s]] &&
-		       Y[row[e]] == Y[row[s]])
+		while (e < n && xs[e] == xs[s] && ys[e] == ys[s])
 		    e++;
 		for (int t = s; t < e; t++)
-		    col[row[t]] -= e - s;
+		    v[t] -= e - s;
 		s = e;
 	    }
-	    count_below_earlier(y, p, a, q, n, lt);
 	    for (int t = 0; t < n; t++)
-		col[row[t]] += 4. * lt[t];
+		col[row[t]] = v[t];
 	}
     }
     UNPROTECT(1);
