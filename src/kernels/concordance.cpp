@@ -23,8 +23,8 @@
  *  those tied in X above in Y; n + 1 - Y_k is the number of observations
  *  above in Y less the number below, and G_k - g_k those tied in X but
  *  not in Y.)  The counts lt_k come from a Fenwick tree over the values
- *  of Y (Fenwick 1994), which adds each observation and counts the values
- *  below one in O(log n) operations.  Each column is ordered once by a
+ *  of Y (Fenwick 1994, fenwick.h), which adds each observation and counts
+ *  the values below one in O(log n) operations.  Each column is ordered once by a
  *  counting sort of its doubled ranks, and the order of a pair is that of
  *  Y made stable by X, so that a pair takes O(n log n) operations and all
  *  pairs O(d^2 n log n).
@@ -37,6 +37,7 @@
  *    tables, Software Pract. Exper. 24, 327-336.
  */
 #include "kernels.h"
+#include "fenwick.h"
 #include <R_ext/Utils.h>
 #include <algorithm>
 #include <cmath>
@@ -78,22 +79,6 @@ static void column_order(const int *X, const int *start, int n, int top,
     std::copy(start, start + top, next);
     for (int i = 0; i < n; i++)
 	ord[next[X[i]]++] = i;
-}
-
-/* The number of values added to the Fenwick tree f (of top + 1 entries,
-   f[0] unused) that are at most v, and the addition of one value v. */
-static inline int fenwick_count(const int *f, int v)
-{
-    int c = 0;
-    for (; v > 0; v -= v & -v)
-	c += f[v];
-    return c;
-}
-
-static inline void fenwick_add(int *f, int top, int v)
-{
-    for (; v <= top; v += v & -v)
-	f[v]++;
 }
 
 extern "C" SEXP k_concordances(SEXP R)
