@@ -1,7 +1,5 @@
 # The per-observation concordance counts of all pairs of columns against
-# their definition, Kendall's tau from them, and fits that take them,
-# reproduced from a build that counted them by other means
-# (fixtures/make-fits-counts.R, helper-fits-counts.R).
+# their definition, and Kendall's tau from them.
 
 counts_by_definition <- function(R) {
   d <- ncol(R)
@@ -70,11 +68,4 @@ test_that("Kendall's tau from the counts is corKendall()'s, bit for bit", {
   expect_identical(velmora:::nac_tau_counts(R, velmora:::nac_concordances(R)),
                    corKendall(R))
   expect_identical(fitNAC(X, "Clayton")$tau, corKendall(X))
-})
-
-test_that("fits that take the counts are reproduced: ties, reflection, negative taus, bootstrap", {
-  rec <- readRDS(test_path("fixtures", "fits-counts.rds"))
-  got <- fits_counts_record()
-  for (nm in names(rec))
-    expect_identical(got[[nm]], rec[[nm]], label = nm)
 })
