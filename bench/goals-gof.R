@@ -45,7 +45,7 @@ report_gof <- function(quick) {
     df <- df[order(-df[[by]]), , drop = FALSE][seq_len(min(k, nrow(df))), ]
     c("| function | total (s) | total % | self (s) | self % |",
       "|---|---|---|---|---|",
-      sprintf("| `%s` | %.2f | %.0f | %.2f | %.0f |", gsub("\"", "", rownames(df)),
+      sprintf("| `%s` | %.2f | %.0f | %.2f | %.0f |", rownames(df),
               df$total.time, df$total.pct, df$self.time, df$self.pct))
   }
   n_fit <- if (quick) 2e4 else 1e5
@@ -65,6 +65,7 @@ report_gof <- function(quick) {
                      self.time = by_self[rows, "self.time"],
                      self.pct = by_self[rows, "self.pct"], row.names = rows)
     df[is.na(df)] <- 0
+    rownames(df) <- gsub("\"", "", rownames(df))
     own <- rownames(df) %in% ls(asNamespace("velmora"), all.names = TRUE)
     c(sprintf("### %s: %.2f s", title, p$elapsed), "",
       "The package's functions by total time:", "",
