@@ -79,15 +79,20 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
 ## 'negative_taus' for fitNAC()'s warning.  'light': only the model is
 ## wanted (a bootstrap sample's), without standard errors, the
 ## log-likelihood of a tau fit or the negative pairs left, and the
-## concordance counts (O(d^2 n log^2 n)) are counted only where the merge
+## concordance counts (O(d^2 n log n)) are counted only where the merge
 ## rule or the search for variables to reflect needs them.
 nac_fit_procedure <- function(R, control, call, light = FALSE) {
   family <- control$family
   model <- control$model
   method <- control$method
-  tau <- nac_tau(R)
+  ## the counts give the taus too where they are needed in any case (a
+  ## given tree has no merge rule)
+  counted <- !light || (is.null(control$tol) && is.null(model))
+  S <- if (counted) nac_concordances(R)
+  tau <- if (counted) nac_tau_counts(R, S) else nac_tau(R)
   search <- control$reflect && is.null(model) && any(tau < 0)
-  S <- if (!light || is.null(control$tol) || search) nac_concordances(R)
+  if (search && !counted)
+    S <- nac_concordances(R)
   ## the sets of variables to reflect: the model's own, or where the data
   ## have clearly negative taus the set that makes the tau matrix most
   ## positive and its complement (the survival copula of the other)

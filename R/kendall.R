@@ -96,7 +96,7 @@ corKendall <- function(x) {
 ## the estimate of Hoeffding's first-order term 4 var(h_1) / n from the
 ## projections S_k / (n - 1) (Hoeffding 1948; the jackknife of
 ## U-statistics, Arvesen 1969).  The counts S_k of a pair take
-## O(n log^2 n) operations, so all pairs take O(d^2 n log^2 n), and the
+## O(n log n) operations, so all pairs take O(d^2 n log n), and the
 ## matrix of counts n d (d - 1) / 2 numbers.
 ##
 ##   W. Hoeffding (1948), A class of statistics with asymptotically normal
@@ -104,90 +104,40 @@ corKendall <- function(x) {
 ##   J. N. Arvesen (1969), Jackknifing U-statistics, Ann. Math. Statist.
 ##     40, 2076-2100.
 
-## For the values y taken in their order, the number of earlier values
-## below each (lt) and at most each (le).  Level j pairs the left and right
-## halves of the blocks of 2^(j + 1) positions: the values of a right half
-## are ranked among those of its left half by one radix sort, so that
-## every earlier value is counted once, at the level where the two
-## positions first fall in one block.  Ties between halves go left first
-## for le and right first for lt.
-nac_prefix_counts <- function(y) {
-  n <- length(y)
-  p <- seq_len(n) - 1L
-  lt <- le <- numeric(n)
-  ymax <- max(y) + 1
-  small <- 2 * (n * ymax + ymax) < .Machine$integer.max
-  j <- 0L
-  while (2^j < n) {
-    blk <- bitwShiftR(p, j + 1L)
-    half <- bitwAnd(bitwShiftR(p, j), 1L)
-    base <- blk * 2^j                   # the left halves of earlier blocks
-    ## (block, y, half) as one key, exact in doubles for n below 4e7 and
-    ## an integer (which sorts faster) while it fits
-    key <- (blk * ymax + y) * 2
-    if (small) key <- as.integer(key)
-    for (left_first in c(TRUE, FALSE)) {
-      oo <- order(key + if (left_first) half else 1L - half,
-                  method = "radix")
-      left <- half[oo] == 0L
-      cs <- cumsum(left)
-      r <- which(!left)
-      q <- oo[r]
-      if (left_first) le[q] <- le[q] + cs[r] - base[q]
-      else lt[q] <- lt[q] + cs[r] - base[q]
-    }
-    j <- j + 1L
-  }
-  list(lt = lt, le = le)
-}
-
-## S_k = sum_l sgn(x_k - x_l) sgn(y_k - y_l) for every k, for whole-number
-## vectors x and y (doubled ranks).  In the order of (x, y), with T_k the
-## sum over the l with x_l < x_k and U_k over those with x_l > x_k,
-## S_k = T_k - U_k; T_k is the sum over the earlier l less those tied in x,
-## and U_k what remains of sum_l sgn(y_k - y_l) = 2 r_k - n - 1 (r_k the
-## average rank of y_k) after T_k and the l tied in x.
-nac_concordance <- function(x, y) {
-  n <- length(x)
-  ord <- order(x, y, method = "radix")
-  xs <- x[ord]
-  ys <- y[ord]
-  pc <- nac_prefix_counts(ys)
-  i <- seq_len(n)
-  ## the runs of equal x and of equal (x, y), and the position of each
-  ## element's run start (0-based within the x run for the second)
-  xrun <- cumsum(c(TRUE, xs[-1L] != xs[-n]))
-  xyrun <- cumsum(c(TRUE, xs[-1L] != xs[-n] | ys[-1L] != ys[-n]))
-  xstart <- match(xrun, xrun)
-  xystart <- match(xyrun, xyrun)
-  xlen <- tabulate(xrun)[xrun]
-  xylen <- tabulate(xyrun)[xyrun]
-  earlier <- pc$lt + pc$le - (i - 1)  # sum of sgn(y_k - y_l) over earlier l
-  tied_earlier <- xystart - xstart    # earlier in the x run, below in y
-  T <- earlier - tied_earlier
-  ## sum of sgn(y_k - y_l) over the l tied in x: 2 s + t - |G| for the
-  ## (x, y) run starting s places into an x run of |G| and holding t
-  W <- 2 * (xystart - xstart) + xylen - xlen
-  ry <- rank(ys, ties.method = "average")
-  U <- (2 * ry - n - 1) - T - W
-  S <- numeric(n)
-  S[ord] <- T - U
-  S
-}
-
-## The counts S of every pair of columns of a rank matrix R, one column
-## per pair in the order of the upper triangle (pair (i, j), i < j, is
-## column nac_pair_index(d)[i, j]).
+## The counts S of every pair of columns of a rank matrix R (ties by
+## average rank), one column per pair in the order of the upper triangle
+## (pair (i, j), i < j, is column nac_pair_index(d)[i, j]), by a merge
+## sort per pair in compiled code (src/kernels/concordance.cpp).
 nac_concordances <- function(R) {
+  storage.mode(R) <- "double"
+  .Call(K_concordances, R)
+}
+
+## Kendall's tau-b of the columns of the rank matrix R (at least two rows)
+## from their counts S = nac_concordances(R): with n0 = n (n - 1) / 2 pairs
+## of observations and t_i the number of pairs tied in column i,
+##
+##   tau_ij = (sum_k S_k / 2) / sqrt(n0 - t_i) / sqrt(n0 - t_j),
+##
+## the numerator and the t_i whole numbers, exact in doubles, divided in
+## this order: the values of nac_tau(R), bit for bit (test-concordance.R),
+## in time O(n d^2) once S is known.
+nac_tau_counts <- function(R, S) {
+  n <- nrow(R)
   d <- ncol(R)
-  X <- round(2 * R)                     # average ranks are halves
-  S <- matrix(0, nrow(R), d * (d - 1) / 2)
-  k <- 0L
-  for (j in seq_len(d)[-1L]) for (i in seq_len(j - 1L)) {
-    k <- k + 1L
-    S[, k] <- nac_concordance(X[, i], X[, j])
-  }
-  S
+  n0 <- n * (n - 1) / 2
+  tied <- vapply(seq_len(d), function(j) {
+    m <- tabulate(round(2 * R[, j]), 2L * n)
+    sum(m * (m - 1) / 2)
+  }, 0)
+  den <- sqrt(n0 - tied)
+  tau <- diag(d)
+  up <- upper.tri(tau)
+  tau[up] <- colSums(S) / 2 / den[row(tau)[up]] / den[col(tau)[up]]
+  tau[lower.tri(tau)] <- t(tau)[lower.tri(tau)]
+  tau[is.nan(tau)] <- NA_real_
+  dimnames(tau) <- list(colnames(R), colnames(R))
+  tau
 }
 
 ## The column of each pair (i, j) in nac_concordances(), symmetric, 0 on

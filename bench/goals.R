@@ -5,11 +5,13 @@
 ##
 ## Every file bench/goals-<area>.R defines goals_<area>(quick), a list of
 ## goal_case()s; with no argument every area runs, otherwise the areas
-## named.  Writes GOALS.md (all areas) or GOALS-<area>.md (a subset) in
-## this directory: for each case the median time of the call and of its
-## comparator over alternated rounds (A, B, B, A, A, B, ...), their ratio
-## and the goal.  VELMORA_BENCH_QUICK=1 lets each area choose smaller
-## sizes and fewer rounds.
+## named.  Writes GOALS.md (no area named) or GOALS-<area>.md (the areas
+## named) in this directory: for each case the median time of the call and
+## of its comparator over alternated rounds (A, B, B, A, A, B, ...), their
+## ratio and the goal, then the sections that an area's optional
+## report_<area>(quick) returns (lines of markdown, e.g. a profile).
+## VELMORA_BENCH_QUICK=1 lets each area choose smaller sizes and fewer
+## rounds.
 
 suppressPackageStartupMessages(library(velmora))
 
@@ -55,6 +57,7 @@ run_case <- function(case) {
 }
 
 areas <- commandArgs(TRUE)
+named <- length(areas) > 0L
 files <- list.files(here, "^goals-.*\\.R$", full.names = TRUE)
 all_areas <- sub("^goals-(.*)\\.R$", "\\1", basename(files))
 if (!length(areas))
@@ -63,20 +66,27 @@ unknown <- setdiff(areas, all_areas)
 if (length(unknown))
   stop("no bench/goals-<area>.R for: ", paste(unknown, collapse = ", "))
 rows <- list()
+sections <- character(0)
 for (a in areas) {
   source(file.path(here, sprintf("goals-%s.R", a)))
-  for (case in get(paste0("goals_", gsub("-", "_", a)))(quick)) {
+  fn <- gsub("-", "_", a)
+  for (case in get(paste0("goals_", fn))(quick)) {
     cat(sprintf("%-12s %s ... ", a, case$name))
     row <- cbind(area = a, run_case(case))
     cat(sprintf("%.3g s against %.3g s: %.2f (goal %g)\n", row$call_s,
                 row$comparator_s, row$ratio, row$target))
     rows[[length(rows) + 1L]] <- row
   }
+  report <- paste0("report_", fn)
+  if (exists(report, mode = "function")) {
+    cat(sprintf("%-12s %s\n", a, report))
+    sections <- c(sections, "", get(report)(quick))
+  }
 }
 tab <- do.call(rbind, rows)
 
 fmt <- function(x) formatC(signif(x, 3), format = "fg", digits = 3)
-out <- file.path(here, if (setequal(areas, all_areas)) "GOALS.md"
+out <- file.path(here, if (!named) "GOALS.md"
                        else sprintf("GOALS-%s.md", paste(areas, collapse = "-")))
 lines <- c("# Speed goals, each beside its comparator", "",
            bench_made(paste("goals", paste(commandArgs(TRUE), collapse = " ")),
@@ -86,6 +96,7 @@ lines <- c("# Speed goals, each beside its comparator", "",
            "|---|---|---|---|---|---|---|---|",
            sprintf("| %s | %s | %s | %s | %.2f | %g | %s | %s |", tab$area, tab$goal,
                    fmt(tab$call_s), fmt(tab$comparator_s), tab$ratio, tab$target,
-                   ifelse(tab$met, "yes", "**no**"), tab$note))
+                   ifelse(tab$met, "yes", "**no**"), tab$note),
+           sections)
 writeLines(lines, out)
 cat("wrote", out, "\n")

@@ -104,7 +104,7 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     Kendall's taus is a U-statistic, and its standard error is estimated
     from the data by the jackknife, which takes the count of concordant
     less discordant pairs of each observation with all others for every
-    pair of variables (\eqn{O(n \log^2 n)}{O(n log^2 n)} operations a
+    pair of variables (\eqn{O(n \log n)}{O(n log n)} operations a
     pair): the rule so adapts to the sample size and to the strength of
     dependence, which a fixed tolerance does not.  Three standard errors
     rather than two, because the node joined first is the most

@@ -96,13 +96,14 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
   \subsection{Time, parallel work and progress}{
     Each bootstrap sample costs a sample, a fit and a statistic, the
     Cramér--von Mises statistic in time proportional to \eqn{n^2 d}{n^2 d}
-    (about 0.05 seconds in all for \eqn{n = 2000}, \eqn{d = 6}), the
-    Rosenblatt statistic in time proportional to \eqn{n d} (3 to 5
-    seconds for \eqn{n = 10^5}{n = 1e5}, \eqn{d = 10}); the fit's
-    default merge rule (\code{tol = NULL}) counts concordances in time
-    proportional to \eqn{d^2 n \log^2 n}{d^2 n log^2 n}, which dominates
-    for large \eqn{n} (about 17 seconds for \eqn{n = 10^5}{n = 1e5},
-    \eqn{d = 10}); a fit by maximum likelihood is refitted so too, at
+    (about 0.05 seconds in all for \eqn{n = 2000}, \eqn{d = 6}, and 8
+    to 10 seconds for \eqn{n = 10^5}{n = 1e5}, \eqn{d = 10}), or to
+    \eqn{n \log n}{n log n} for \eqn{d = 2}, the Rosenblatt statistic in
+    time proportional to \eqn{n d} (3 to 5 seconds for
+    \eqn{n = 10^5}{n = 1e5}, \eqn{d = 10}); the fit's default merge rule
+    (\code{tol = NULL}) counts concordances in time proportional to
+    \eqn{d^2 n \log n}{d^2 n log n} (about a quarter of a second for
+    \eqn{n = 10^5}{n = 1e5}, \eqn{d = 10}); a fit by maximum likelihood is refitted so too, at
     the cost of its maximisation for each sample (seconds for
     \eqn{n = 2000}, \eqn{d = 10}, see \code{\link{fitNAC}}).  When the \pkg{future.apply}
     package is installed, the samples are run by

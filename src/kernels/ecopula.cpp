@@ -17,11 +17,20 @@
  *  O(n^2 d / 64) word operations and O(n W) words of memory, taken by
  *  R_alloc() so that an interrupt or an error releases it.
  *
+ *  For d = 2 a sweep takes O(n log n): the rows are added in increasing
+ *  order of the first column, a group of tied values at a time, to a
+ *  Fenwick tree over the distinct values of the second (Fenwick 1994,
+ *  fenwick.h), and each row of a group, once the group is in, counts the
+ *  rows added so far whose second value is at most its own.
+ *
+ *  P. M. Fenwick (1994), A new data structure for cumulative frequency
+ *    tables, Software Pract. Exper. 24, 327-336.
  *  C. Genest, B. Remillard and D. Beaudoin (2009), Goodness-of-fit tests
  *    for copulas: a review and a power study, Insurance Math. Econom. 44,
  *    199-213.
  */
 #include "kernels.h"
+#include "fenwick.h"
 #include <R_ext/Utils.h>
 #include <algorithm>
 #include <cstdint>
@@ -52,6 +61,43 @@ static int ecopula_words(int n)
     return W;
 }
 
+/* the rows 0, ..., n - 1 in increasing order of x, ties in any order */
+static void value_order(const double *x, int n, int *o)
+{
+    std::iota(o, o + n, 0);
+    std::sort(o, o + n, [x](int a, int b) { return x[a] < x[b]; });
+}
+
+/* n C_n at the rows of the columns x and y, by the sweep */
+static void ecopula_sweep2(const double *x, const double *y, int n,
+			   double *cn)
+{
+    int *ox = (int *) R_alloc(n, sizeof(int));
+    int *oy = (int *) R_alloc(n, sizeof(int));
+    int *code = (int *) R_alloc(n, sizeof(int));
+    value_order(x, n, ox);
+    value_order(y, n, oy);
+    /* the distinct values of y numbered 1, ..., m */
+    int m = 0;
+    for (int t = 0; t < n; t++) {
+	if (t == 0 || y[oy[t]] != y[oy[t - 1]])
+	    m++;
+	code[oy[t]] = m;
+    }
+    int *f = (int *) R_alloc(m + 1, sizeof(int));
+    std::fill(f, f + m + 1, 0);
+    for (int s = 0; s < n; ) {
+	int e = s + 1;
+	while (e < n && x[ox[e]] == x[ox[s]])
+	    e++;
+	for (int t = s; t < e; t++)
+	    fenwick_add(f, m, code[ox[t]]);
+	for (int t = s; t < e; t++)
+	    cn[ox[t]] = fenwick_count(f, code[ox[t]]);
+	s = e;
+    }
+}
+
 extern "C" SEXP k_ecopula(SEXP R)
 {
     if (!Rf_isReal(R) || !Rf_isMatrix(R))
@@ -66,19 +112,23 @@ extern "C" SEXP k_ecopula(SEXP R)
 	return out;
     }
 
-    /* each column's order, ties in any order */
     if (d == 0) {
 	std::fill(cn, cn + n, 1.);
 	UNPROTECT(1);
 	return out;
     }
-    int *ord = (int *) R_alloc((size_t) n * d, sizeof(int));
-    for (int j = 0; j < d; j++) {
-	int *o = ord + (size_t) j * n;
-	const double *x = r + (size_t) j * n;
-	std::iota(o, o + n, 0);
-	std::sort(o, o + n, [x](int a, int b) { return x[a] < x[b]; });
+    if (d == 2) {
+	ecopula_sweep2(r, r + n, n, cn);
+	for (int k = 0; k < n; k++)
+	    cn[k] /= n;
+	UNPROTECT(1);
+	return out;
     }
+
+    /* each column's order */
+    int *ord = (int *) R_alloc((size_t) n * d, sizeof(int));
+    for (int j = 0; j < d; j++)
+	value_order(r + (size_t) j * n, n, ord + (size_t) j * n);
 
     const int W = ecopula_words(n);
     const long long rows_per_block = 64LL * W;

@@ -9,6 +9,7 @@
 
 static const R_CallMethodDef CallEntries[] = {
     {"ecopula", (DL_FUNC) &k_ecopula, 1},
+    {"concordances", (DL_FUNC) &k_concordances, 1},
     {NULL, NULL, 0}
 };
 

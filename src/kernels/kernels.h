@@ -20,6 +20,9 @@ extern "C" {
 /* ecopula.cpp: the empirical copula at the sample points */
 SEXP k_ecopula(SEXP R);
 
+/* concordance.cpp: the per-observation concordance counts of all pairs */
+SEXP k_concordances(SEXP R);
+
 void R_init_velmorakernels(DllInfo *dll);
 
 #ifdef __cplusplus

@@ -80,14 +80,17 @@ test_that("a registered routine called with the wrong number of arguments is an 
 
 test_that("the copula layer's kernels are a library of their own with their own table", {
   reg <- getDLLRegisteredRoutines("velmorakernels")
-  expect_identical(names(reg$.Call), "ecopula")
+  expect_identical(names(reg$.Call), c("ecopula", "concordances"))
+  expect_identical(unname(vapply(reg$.Call, function(r) as.integer(r$numParameters), 1L)),
+                   c(1L, 1L))
   expect_length(reg$.C, 0)
   expect_length(reg$.External, 0)
   expect_false(getLoadedDLLs()[["velmorakernels"]][["dynamicLookup"]])
   # the module's routines are not in the kernels' table, and the kernels'
   # are not in the module's
   expect_false(any(call_table$name %in% names(reg$.Call)))
-  expect_false(is.loaded("ecopula", PACKAGE = "velmora"))
-  for (nm in c("rstable0", "k_ecopula", "R_init_velmorakernels"))
+  for (nm in names(reg$.Call))
+    expect_false(is.loaded(nm, PACKAGE = "velmora"), label = nm)
+  for (nm in c("rstable0", "k_ecopula", "k_concordances", "R_init_velmorakernels"))
     expect_false(is.loaded(nm, PACKAGE = "velmorakernels"), label = nm)
 })
