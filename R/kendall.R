@@ -110,7 +110,7 @@ corKendall <- function(x) {
 ## sort per pair in compiled code (src/kernels/concordance.cpp).
 nac_concordances <- function(R) {
   storage.mode(R) <- "double"
-  .Call(K_concordances, R)
+  .Call(K_concordances$address, R)
 }
 
 ## Kendall's tau-b of the columns of the rank matrix R (at least two rows)
