@@ -106,8 +106,8 @@ corKendall <- function(x) {
 
 ## The counts S of every pair of columns of a rank matrix R (ties by
 ## average rank), one column per pair in the order of the upper triangle
-## (pair (i, j), i < j, is column nac_pair_index(d)[i, j]), by a merge
-## sort per pair in compiled code (src/kernels/concordance.cpp).
+## (pair (i, j), i < j, is column nac_pair_index(d)[i, j]), by a Fenwick
+## tree per pair in compiled code (src/kernels/concordance.cpp).
 nac_concordances <- function(R) {
   storage.mode(R) <- "double"
   .Call(K_concordances$address, R)
