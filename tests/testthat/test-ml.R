@@ -6,15 +6,23 @@
 
 thetas <- function(m) vapply(nac_nodes(m), function(r) r$node$theta, 0)
 
+# The coefficients of a model as a fit names them: the nodes' thetas in
+# preorder, or for an outer-power family the shared theta and the nodes'
+# deltas.
+coefs <- function(m) {
+  p <- lapply(nac_nodes(m), function(r) r$node$theta)
+  if (length(p[[1]]) == 1L) unlist(p) else c(p[[1]][1], vapply(p, `[`, 0, 2))
+}
+
 # Three nodes in a chain and a root with two children, at the taus of the
 # levels (AMH within its range).
 chain3 <- function(f, tau) {
-  th <- tau2theta(f, tau)
-  nacModel(f, th[1], 1, nacModel(f, th[2], 2:3, nacModel(f, th[3], 4:5)))
+  th <- family_par(f, tau)
+  nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3, nacModel(f, th[[3]], 4:5)))
 }
 fork3 <- function(f, tau) {
-  th <- tau2theta(f, tau)
-  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2:3), nacModel(f, th[3], 4:5)))
+  th <- family_par(f, tau)
+  nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2:3), nacModel(f, th[[3]], 4:5)))
 }
 ml_taus <- function(f) if (f == "AMH") c(0.05, 0.18, 0.31) else c(0.25, 0.5, 0.7)
 
@@ -35,7 +43,7 @@ test_that("maximum likelihood lands within 4 standard errors of the truth and be
                      lapply(nac_nodes(truth), function(r) r$node$vars), label = f)
     se <- sqrt(diag(vcov(fit)))
     expect_true(all(is.finite(se) & se > 0), label = f)
-    z <- (coef(fit) - thetas(truth)) / se
+    z <- (coef(fit) - coefs(truth)) / se
     expect_lt(max(abs(z)), 4, label = paste(f, max(abs(z))))
     ll_truth <- sum(dnac(pobs(x), truth, log = TRUE))
     ll_tau <- as.numeric(logLik(fitNAC(x, f)))

@@ -5,8 +5,8 @@
 # and th[2] <= th[4]: variable 1 at the root, variable 2 in a child whose
 # own child holds 3:4, variable 5 in a second child.
 tree3 <- function(f, th)
-  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
-                             nacModel(f, th[4], 5)))
+  nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2, nacModel(f, th[[3]], 3:4)),
+                               nacModel(f, th[[4]], 5)))
 
 # Binomial z-scores of the empirical CDF of U against pnac() at the rows
 # of x.
@@ -79,7 +79,7 @@ test_that("samples follow the closed-form CDF, with uniform margins and Kendall'
   taus <- c(0.2, 0.45, 0.7, 0.6)
   for (f in families) {
     tt <- if (f == "AMH") c(0.05, 0.15, 0.3, 0.25) else taus
-    th <- tau2theta(f, tt)
+    th <- family_par(f, tt)
     m <- tree3(f, th)
     set.seed(2024)
     U <- rnac(n, m)
@@ -107,9 +107,8 @@ test_that("at strong dependence every value is inside (0, 1) and the law holds",
       list(c(0, 0.3, 1/3 - 1e-9, 0.33), c(0.3, 1/3 - 1e-6, 1/3 - 1e-12, 1/3 - 1e-9))
     else strong_cases
     for (tt in cases) {
-      th <- tau2theta(f, tt)
-      # independence is theta -> 0 for Clayton and Frank
-      th[th == 0] <- 1e-4
+      # (independence is theta -> 0 for Clayton and Frank: 1e-4 there)
+      th <- family_par(f, tt)
       m <- tree3(f, th)
       set.seed(98)
       U <- rnac(n, m)
