@@ -20,10 +20,8 @@ family_taus <- function(f, taus) {
 # The parameters of the nodes of a tree, from their Kendall's taus (a
 # child's at least its parent's), as nacModel() takes them, indexed by
 # [[k]]: theta for a one-parameter family (a tau of 0 gives 1e-4 where the
-# range is open at 0); for an outer-power family theta shared by the
-# nodes, taking most of the smallest tau, 1 - tau_theta = (1 - min
-# tau)^(3/4) (scaled into the base's range by family_taus()), and each
-# node's delta the rest, delta = (1 - tau_theta) / (1 - tau).
+# range is open at 0); for an outer-power family as outer_pars()
+# (helper-density-reference.R) gives them.
 family_par <- function(f, taus) {
   fam <- family_object(f)
   if (family_npar(f) == 1L) {
@@ -32,8 +30,5 @@ family_par <- function(f, taus) {
     return(th)
   }
   b <- outer_base(f)
-  tb <- family_taus(b, 1 - (1 - min(taus))^0.75)
-  theta <- family_par(b, tb)
-  delta <- pmax(1, (1 - theta2tau(b, theta)) / (1 - taus))
-  lapply(delta, function(d) c(theta, d))
+  outer_pars(b, taus, function(t) family_par(b, t))
 }

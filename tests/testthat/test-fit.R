@@ -240,6 +240,26 @@ test_that("gofNAC() rejects a wrong family and keeps the true one", {
   }
 })
 
+test_that("gofNAC() tests outer-power families, refitting every sample as the data were", {
+  set.seed(42)
+  m <- nacModel("BB1", c(1, 1.2), 1, nacModel("BB1", c(1, 2), 2:3))
+  x <- rnac(150, m)
+  # a model alone: its tree and parameters refitted on tau (the moment fit)
+  set.seed(2)
+  g <- gofNAC(x, m, B = 4)
+  expect_identical(g$method, "Cramer-von Mises test of a nested BB1 copula, parametric bootstrap")
+  expect_identical(g$p.value * 5, round(g$p.value * 5))
+  set.seed(2)
+  expect_identical(gofNAC(x, m, B = 4), g)
+  # a fit by maximum likelihood, by the Rosenblatt transform
+  fit <- fitNAC(x, "BB1", method = "ml")
+  set.seed(3)
+  r <- gofNAC(x, fit, method = "rosenblatt", B = 2)
+  expect_identical(r$method, paste("Anderson-Darling test of the Rosenblatt transform of a",
+                                   "nested BB1 copula fitted by maximum likelihood, parametric bootstrap"))
+  expect_true(is.finite(r$statistic))
+})
+
 test_that("gofNAC() returns an htest and repeats with the seed", {
   set.seed(41)
   x <- rnac(200, nacModel("Gumbel", 2, 1:3))

@@ -210,6 +210,93 @@ test_that("the methods of a fit answer as lm() fits do", {
   expect_output(print(fitNAC(x, "Frank", method = "ml")), "Log-likelihood [0-9.]+ \\(3 parameters\\), AIC -")
 })
 
+test_that("an outer-power family is fitted on tau by its documented moment fit", {
+  # theta from the root, 1 - tau_theta = sqrt(1 - tau_root); each node's
+  # delta = (1 - tau_theta) / (1 - tau_node), so that the model's taus are
+  # the data's
+  set.seed(112)
+  x <- rnac(300, fork3("BB1", c(0.2, 0.4, 0.6)))
+  fit <- fitNAC(x, "BB1")
+  tau <- fit$nodes$tau_data
+  tb <- 1 - sqrt(1 - tau[1])
+  theta <- tau2theta("Clayton", tb)
+  delta <- (1 - tb) / (1 - tau)
+  expect_identical(fit$method, "tau")
+  expect_equal(coef(fit), c(theta = theta, "delta[1]" = delta[1], "delta[2]" = delta[2],
+                            "delta[3]" = delta[3]), tolerance = 1e-13)
+  expect_equal(fit$nodes$theta, rep(theta, 3), tolerance = 1e-13)
+  expect_equal(fit$nodes$tau, tau, tolerance = 1e-10)
+  expect_identical(names(fit$nodes)[4:6], c("theta", "delta", "tau"))
+  expect_identical(attr(logLik(fit), "df"), 4L)
+  # the jackknife's standard errors by the delta method through the moment
+  # fit: for one node theta = 2 tb / (1 - tb) and delta = (1 - tau)^(-1/2)
+  # with 1 - tb = sqrt(1 - tau), so d theta / d tau = (1 - tau)^(-3/2) and
+  # d delta / d tau = (1 - tau)^(-3/2) / 2, times the jackknife variance of
+  # the average of the three taus
+  set.seed(104)
+  y <- rnac(40, nacModel("BB1", c(1, 1.5), 1:3))
+  one <- fitNAC(y, "BB1", tol = 2)
+  taua <- function(x) {
+    n <- nrow(x)
+    s <- function(j) sign(outer(x[, j], x[, j], "-"))
+    mean(c(sum(s(1) * s(2)), sum(s(1) * s(3)), sum(s(2) * s(3)))) / (n * (n - 1))
+  }
+  n <- nrow(y)
+  tj <- vapply(seq_len(n), function(k) taua(y[-k, ]), 0)
+  var_tau <- (n - 1) / n * sum((tj - mean(tj))^2)
+  g <- (1 - one$nodes$tau_data)^-1.5 * c(1, 1 / 2)
+  expect_equal(unname(vcov(one)), outer(g, g) * var_tau, tolerance = 1e-5)
+  # the tree given
+  given <- fitNAC(x, model = fit$model)
+  expect_equal(coef(given), coef(fit), tolerance = 1e-14)
+})
+
+test_that("maximum likelihood of an outer-power family: theta shared, a delta per node", {
+  set.seed(113)
+  truth <- chain3("BB6", c(0.3, 0.5, 0.7))
+  x <- rnac(300, truth)
+  fit <- fitNAC(x, "BB6", method = "ml")
+  cf <- coef(fit)
+  expect_identical(names(cf), c("theta", "delta[1]", "delta[2]", "delta[3]"))
+  expect_identical(fit$df, 4L)
+  pars <- lapply(nac_nodes(fit$model), function(r) r$node$theta)
+  expect_identical(vapply(pars, `[`, 0, 1), rep(cf[["theta"]], 3))
+  expect_identical(vapply(pars, `[`, 0, 2), unname(cf[-1]))
+  expect_identical(fit$nodes$delta, unname(cf[-1]))
+  expect_identical(fit$nodes$tau, theta2tau("BB6", cbind(fit$nodes$theta, fit$nodes$delta)))
+  expect_identical(rownames(confint(fit)), names(cf))
+  expect_true(all(confint(fit)[, 1] >= c(1, 1, 1, 1)))
+  out <- capture.output(print(summary(fit)))
+  expect_true(any(grepl("^theta = [0-9.]+ \\(std. error [0-9.]+\\), shared by the nodes$", out)))
+  expect_true(any(grepl("^node +variables +delta +std. error +tau", out)))
+  # the nesting order: a child's delta at least its parent's
+  expect_true(all(diff(unname(cf[-1])) >= 0))
+  # choosing among families counts each one's parameters
+  both <- fitNAC(x, c("Joe", "BB6"), method = "ml")
+  ll <- both$choice$logLik
+  expect_identical(both$choice$AIC, -2 * ll + 2 * c(3, 4))
+  expect_identical(both$df, if (both$family == "Joe") 3L else 4L)
+  # a flat tree at delta = 1 is the base family at the same theta
+  m1 <- nacModel("BB6", c(2, 1), 1:3)
+  u <- pobs(x[, 1:3])
+  expect_equal(dnac(u, m1, log = TRUE), dnac(u, nacModel("Joe", 2, 1:3), log = TRUE),
+               tolerance = 1e-12)
+})
+
+test_that("on the stock index returns the survival BB1 copula by maximum likelihood reaches AIC -3850", {
+  # all four variables reflected: the fit of the reversed returns, or of a
+  # model given with its variables reflected
+  x <- diff(log(EuStockMarkets))
+  fit <- fitNAC(-x, "BB1", method = "ml")
+  expect_lt(AIC(fit), -3850)
+  refl <- fitNAC(x, model = nacReflect(fit$model, 1:4), method = "ml")
+  expect_equal(as.numeric(logLik(refl)), as.numeric(logLik(fit)), tolerance = 1e-6)
+  expect_identical(refl$model$reflect, 1:4)
+  # both tails: the lower tail of the returns from BB1's upper one
+  tl <- tailMatrix(refl)
+  expect_true(all(tl$lower[upper.tri(tl$lower)] > 0.3 & tl$upper[upper.tri(tl$upper)] > 0.1))
+})
+
 test_that("simulate() draws samples like the data and handles the seed as stats::simulate()", {
   set.seed(106)
   x <- rnac(50, nacModel("Clayton", 1, 1:3))

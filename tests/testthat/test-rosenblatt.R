@@ -81,9 +81,9 @@ test_that("log conditional distributions match high-precision references", {
 
 test_that("references computed here agree (a few cheap cases)", {
   skip_if_not_installed("Rmpfr")
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
-    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
+    m <- nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3))
     u <- c(0.4, 1e-5, 1 - 1e-5)
     E <- rosenblatt(u, m)
     for (k in 2:3) {
