@@ -144,6 +144,12 @@
 ##                 each k.  rnac() takes it, as Frank's inner samplers are
 ##                 taken, by expected cost.
 ##
+##   rU(n, P, theta, reflect)
+##                 n new values psi(E / V) of a variable (1 - psi(E / V)
+##                 where 'reflect'), P = Uprep(V), for a family that forms
+##                 its standard exponentials E otherwise than by rexp(),
+##                 in a documented order of draws.
+##
 ## The invariants every family keeps:
 ##   - values on the log scale wherever they can leave the double range: V
 ##     is carried as log V, T as log T, and psi, psi^{-1} and the inner

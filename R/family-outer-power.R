@@ -167,6 +167,29 @@ nac_outer_power <- function(base, name) {
     nac_V(Vp$lv / alpha + rstable_log(length(Vp$lv), alpha, Ialpha))
   }
   U <- function(E, P, par) base$psi_lt((log(E) - P$lv) / par[2L], par[1L])
+  ## psi(E / V) = psi_theta(E^(1/delta) w), w = V^(-1/delta) formed once per
+  ## node (in P's memo, at the first variable), from E = -log(W) for W
+  ## uniform (one runif() each): its inverse, which costs less than rexp(),
+  ## and whose logarithm the power takes.  On the log scale
+  ## (psi_theta(exp(lt)), lt = (log E - log V) / delta) where |log V| / delta
+  ## exceeds 600, and for reflected variables (1 - psi from lt).
+  rU <- function(n, P, par, reflect) {
+    a <- 1 / par[2L]
+    lE <- log(-log(runif(n)))
+    if (reflect)
+      return(base$psi1m_lt(a * (lE - P$lv), par[1L]))
+    m <- P$memo
+    if (is.null(m$w)) {
+      s <- -a * P$lv
+      m$far <- which(!(abs(s) <= 600))
+      m$w <- exp(s)
+    }
+    out <- base$psi(exp(a * lE) * m$w, par[1L])
+    far <- m$far
+    if (length(far))
+      out[far] <- base$psi_lt(a * (lE[far] - P$lv[far]), par[1L])
+    out
+  }
 
   ## see the head of the file: the moments of V from the base's by Faa di
   ## Bruno's formula with the inner power T^(1/delta)
@@ -234,8 +257,9 @@ nac_outer_power <- function(base, name) {
     tail_upper = tail_upper,
     rV0 = rV0,
     rV01 = rV01,
-    Uprep = function(V) V,
+    Uprep = function(V) list(lv = V$lv, memo = new.env(parent = emptyenv())),
     U = U,
+    rU = rU,
     basis = "power",
     psiInvD_log = psiInvD_log,
     psiInv1m_log = psiInv1m_log,

@@ -65,8 +65,9 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## matrix, allocated before anything is drawn.  Draw order: the nodes in
 ## preorder (a node, then the subtrees of its children in order); at each
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
-## then n exponentials for each of its own variables in increasing order.
-## A reflected variable is 1 - psi(E / V), from the same draws.
+## then n exponentials for each of its own variables in increasing order
+## (or the draws of the family's rU, where it has one).  A reflected
+## variable is 1 - psi(E / V), from the same draws.
 ## A node's V is kept only until its last child's V is drawn.
 ## A plain copula (a root without children, none of its variables
 ## reflected) whose family has a cheaper exact method (the family's rflat)
@@ -114,7 +115,8 @@ rnac_stream <- function(n, model, approx, put = NULL) {
       ## 1 - psi(E / V) for a reflected one, from log V
       P <- fam$Uprep(V)
       for (j in node$vars)
-        put(j, if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
+        put(j, if (!is.null(fam$rU)) fam$rU(n, P, node$theta, refl[j])
+               else if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
                else fam$U(rexp(n), P, node$theta))
       P <- NULL
     }
