@@ -92,12 +92,16 @@ test_that("bivariate BB1 and BB6 densities and distribution functions are the cl
 })
 
 fixture <- readRDS(test_path("fixtures", "density.rds"))
+# the same cases of the outer-power families (make-density.R outer)
+fixture_outer <- readRDS(test_path("fixtures", "density-outer.rds"))
+dlog_cases <- c(fixture$dlog, fixture_outer$dlog)
 model_of <- function(cs) ref_trees[[cs$tree]](cs$family, cs$theta)
 
 test_that("log-densities match high-precision references up to dimension 60", {
   # trees of dimension 5, 20 and 60 (flat and three levels), Kendall's tau
-  # up to 0.95 (AMH up to 0.33), points near the corners and mixed
-  for (cs in fixture$dlog) {
+  # up to 0.95 (AMH up to 0.33), points near the corners and mixed; the
+  # outer-power families with theta shared and delta up to 12
+  for (cs in dlog_cases) {
     if (!all(cs$diff)) next
     d <- length(cs$u)
     tol <- (if (d > 20) 1e-8 else 1e-9) * max(1, abs(cs$ref))
@@ -107,7 +111,7 @@ test_that("log-densities match high-precision references up to dimension 60", {
 })
 
 test_that("derivatives in a part of the variables match references", {
-  for (cs in fixture$dlog) {
+  for (cs in dlog_cases) {
     if (all(cs$diff)) next
     got <- velmora:::nac_dlog(matrix(cs$u, 1), model_of(cs), cs$diff)
     expect_lte(abs(got - cs$ref), 1e-9 * max(1, abs(cs$ref)))
@@ -130,7 +134,7 @@ test_that("references computed here agree (a few cheap cases)", {
 })
 
 test_that("log.p gives log C, also where C underflows", {
-  for (cs in fixture$plog) {
+  for (cs in c(fixture$plog, fixture_outer$plog)) {
     got <- pnac(cs$u, model_of(cs), log.p = TRUE)
     expect_lte(abs(got - cs$ref), 1e-10 * max(1, abs(cs$ref)))
   }
