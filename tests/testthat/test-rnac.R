@@ -41,6 +41,31 @@ test_that("the draws follow the documented order (AMH, rebuilt from base R)", {
   expect_identical(got$next_uniform, after)
 })
 
+test_that("the draws of an outer-power family follow the documented order (AMH-Gumbel, rebuilt from base R)", {
+  # root (0.4, 1): the AMH variate, no stable one; child (0.4, 2): V_p^2 S
+  # with S positive stable of index 1/2 (Kanter: a uniform, then an
+  # exponential); a variable U = psi_AMH((-log W)^(1/delta) V^(-1/delta))
+  # from a uniform W; the reflected variable 3 is 1 - that
+  m <- nacReflect(nacModel("AMH-Gumbel", c(0.4, 1), 1,
+                           nacModel("AMH-Gumbel", c(0.4, 2), 2:3)), 3)
+  psi <- function(t) 0.6 / (expm1(t) + 0.6)
+  n <- 40
+  set.seed(6)
+  V0 <- 1 + rgeom(n, 0.6)
+  U1 <- psi(-log(runif(n)) / V0)
+  u <- runif(n)
+  e <- rexp(n)
+  a <- 1 / 2
+  S <- sin(a * pi * u) / sin(pi * u)^(1 / a) * (sin(a * pi * u) / e)^((1 - a) / a)
+  V1 <- V0^2 * S
+  U2 <- psi(sqrt(-log(runif(n))) / sqrt(V1))
+  U3 <- 1 - psi(sqrt(-log(runif(n))) / sqrt(V1))
+  after <- runif(1)
+  got <- with_seed(6, rnac(n, m))
+  expect_equal(got$value, cbind(U1, U2, U3, deparse.level = 0), tolerance = 1e-13)
+  expect_identical(got$next_uniform, after)
+})
+
 test_that("a child with its parent's theta, and independence at the root, draw no V", {
   # the child with the parent's theta: the same as its variables at the
   # root (a plain Clayton copula is drawn by conditional inversion, so

@@ -65,12 +65,15 @@ test_that("bivariate conditional distributions match their closed forms", {
 })
 
 fixture <- readRDS(test_path("fixtures", "rosenblatt.rds"))
+# the same cases of the outer-power families (make-rosenblatt.R outer)
+fixture_outer <- readRDS(test_path("fixtures", "rosenblatt-outer.rds"))
 
 test_that("log conditional distributions match high-precision references", {
   # three levels, Kendall's tau up to 0.95 (AMH up to 0.33), points within
   # 1e-6 of 0 and 1, the independence root, children with their parent's
-  # theta; values of C from 1e-281 to 1 - 1e-54
-  for (cs in fixture) {
+  # theta; values of C from 1e-281 to 1 - 1e-54; the outer-power families
+  # with theta shared, the base family at the root
+  for (cs in c(fixture, fixture_outer)) {
     E <- rosenblatt(cs$u, ref_trees$d5(cs$family, cs$theta))
     label <- paste(cs$family, cs$strength, paste(signif(cs$u, 2), collapse = " "))
     expect_true(all(E > 0 & E < 1), label = label)
@@ -403,12 +406,13 @@ test_that("the inverse reaches reflected targets far below the double precision 
 })
 
 fixture60 <- readRDS(test_path("fixtures", "rosenblatt60.rds"))
+fixture60_outer <- readRDS(test_path("fixtures", "rosenblatt60-outer.rds"))
 
 test_that("at d = 60 conditional distributions, reflected or not, match high-precision references", {
   # column 40 of three-level trees at tau up to 0.95, the other values
   # within 1e-6 of 0 or 1 or at 0.3 and 0.7; reflected values of 1 - C
-  # down to 1e-111
-  for (cs in fixture60) {
+  # down to 1e-111; the outer-power families with theta shared
+  for (cs in c(fixture60, fixture60_outer)) {
     m <- nacReflect(ref_trees$d60(cs$family, cs$theta), cs$reflect)
     E <- rosenblatt(cs$u, m)
     label <- paste(cs$family, if (length(cs$reflect)) "reflected")
