@@ -23,7 +23,11 @@
 ##   tau_root  = tau_top plogis(eta_root),
 ##   tau_child = tau_parent + (tau_top - tau_parent) plogis(eta_child),
 ##
-## and theta is the family's iTau() of tau.  This scale is the same for
+## and theta is the family's iTau() of tau.  (A family of several
+## parameters per node has its own coefficients and their scales, its
+## coef_layout(): the outer powers a shared theta and a delta per node;
+## everything below takes the coefficients, by default the nodes' thetas.)
+## This scale is the same for
 ## every family (the layer needs no family's range of theta, which is
 ## bounded for AMH and Frank's models and not for the others), its
 ## increments are free of units, and it starts from the tau estimates
