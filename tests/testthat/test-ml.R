@@ -24,7 +24,12 @@ fork3 <- function(f, tau) {
   th <- family_par(f, tau)
   nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2:3), nacModel(f, th[[3]], 4:5)))
 }
-ml_taus <- function(f) if (f == "AMH") c(0.05, 0.18, 0.31) else c(0.25, 0.5, 0.7)
+# (for an outer-power family a root's tau of 0.4 keeps its delta, 1.14,
+# some 7 standard errors off the boundary at 1)
+ml_taus <- function(f) {
+  if (f == "AMH") c(0.05, 0.18, 0.31)
+  else if (family_npar(f) > 1L) c(0.4, 0.55, 0.7) else c(0.25, 0.5, 0.7)
+}
 
 test_that("maximum likelihood lands within 4 standard errors of the truth and beats it in likelihood", {
   for (f in families) for (build in list(chain3, fork3)) {
