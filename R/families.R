@@ -144,6 +144,10 @@
 ##                 each k.  rnac() takes it, as Frank's inner samplers are
 ##                 taken, by expected cost.
 ##
+##   base          the base family object of an outer-power family
+##                 (nac_outer_power() in R/family-outer-power.R, which makes
+##                 the outer power psi(t^(1/delta)) of any family object).
+##
 ##   rU(n, P, theta, reflect)
 ##                 n new values psi(E / V) of a variable (1 - psi(E / V)
 ##                 where 'reflect'), P = Uprep(V), for a family that forms
