@@ -152,19 +152,22 @@ nac_outer_power <- function(base, name) {
     l - (2 - l) * expm1(log(2 - l) * (1 - delta) / delta)
   }
 
-  ## V = V_theta^delta S: the base's n variates, then n stable ones
+  ## V = V_theta^delta S: the base's n variates, then n stable ones (each
+  ## from two uniforms, Kanter's exponential as -log(W))
   rV0 <- function(n, par) {
     V <- nac_rV0(base, n, par[1L])
     delta <- par[2L]
     if (delta == 1)
       return(nac_V(V$lv))
-    nac_V(delta * V$lv + rstable_log(n, 1 / delta, (delta - 1) / delta))
+    nac_V(delta * V$lv + rstable_log(n, 1 / delta, (delta - 1) / delta,
+                                     uniform_E = TRUE))
   }
   ## V_c = V_p^(1/alpha) S', alpha = delta_p / delta_c (a shared theta)
   rV01 <- function(Vp, par_p, par_c, approx) {
     alpha <- par_p[2L] / par_c[2L]
     Ialpha <- (par_c[2L] - par_p[2L]) / par_c[2L]
-    nac_V(Vp$lv / alpha + rstable_log(length(Vp$lv), alpha, Ialpha))
+    nac_V(Vp$lv / alpha + rstable_log(length(Vp$lv), alpha, Ialpha,
+                                      uniform_E = TRUE))
   }
   U <- function(E, P, par) base$psi_lt((log(E) - P$lv) / par[2L], par[1L])
   ## psi(E / V) = psi_theta(E^(1/delta) w), w = V^(-1/delta) formed once per

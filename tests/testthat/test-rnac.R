@@ -44,7 +44,8 @@ test_that("the draws follow the documented order (AMH, rebuilt from base R)", {
 test_that("the draws of an outer-power family follow the documented order (AMH-Gumbel, rebuilt from base R)", {
   # root (0.4, 1): the AMH variate, no stable one; child (0.4, 2): V_p^2 S
   # with S positive stable of index 1/2 (Kanter: a uniform, then an
-  # exponential); a variable U = psi_AMH((-log W)^(1/delta) V^(-1/delta))
+  # exponential as -log of a uniform); a variable U =
+  # psi_AMH((-log W)^(1/delta) V^(-1/delta))
   # from a uniform W; the reflected variable 3 is 1 - that
   m <- nacReflect(nacModel("AMH-Gumbel", c(0.4, 1), 1,
                            nacModel("AMH-Gumbel", c(0.4, 2), 2:3)), 3)
@@ -54,7 +55,7 @@ test_that("the draws of an outer-power family follow the documented order (AMH-G
   V0 <- 1 + rgeom(n, 0.6)
   U1 <- psi(-log(runif(n)) / V0)
   u <- runif(n)
-  e <- rexp(n)
+  e <- -log(runif(n))
   a <- 1 / 2
   S <- sin(a * pi * u) / sin(pi * u)^(1 / a) * (sin(a * pi * u) / e)^((1 - a) / a)
   V1 <- V0^2 * S
