@@ -138,6 +138,19 @@ test_that("several families are each fitted and the largest likelihood kept", {
   expect_output(print(fit), "Family chosen by the log-likelihood: Joe")
 })
 
+# The jackknife variance of the average of the three Kendall's taus of the
+# columns of x, from the leave-one-out averages.
+jack_var_tau3 <- function(x) {
+  taua <- function(x) {
+    n <- nrow(x)
+    s <- function(j) sign(outer(x[, j], x[, j], "-"))
+    mean(c(sum(s(1) * s(2)), sum(s(1) * s(3)), sum(s(2) * s(3)))) / (n * (n - 1))
+  }
+  n <- nrow(x)
+  tj <- vapply(seq_len(n), function(k) taua(x[-k, ]), 0)
+  (n - 1) / n * sum((tj - mean(tj))^2)
+}
+
 test_that("a fit on Kendall's tau has its log-likelihood and jackknife standard errors", {
   set.seed(104)
   x <- rnac(40, nacModel("Gumbel", 2, 1:3))
@@ -146,15 +159,8 @@ test_that("a fit on Kendall's tau has its log-likelihood and jackknife standard 
   expect_identical(as.numeric(logLik(fit)), sum(dnac(pobs(x), fit$model, log = TRUE)))
   # theta = 1 / (1 - tau): the variance of theta is theta^4 times the
   # jackknife variance of the average of the three taus
-  taua <- function(x) {
-    n <- nrow(x)
-    s <- function(j) sign(outer(x[, j], x[, j], "-"))
-    mean(c(sum(s(1) * s(2)), sum(s(1) * s(3)), sum(s(2) * s(3)))) / (n * (n - 1))
-  }
-  n <- nrow(x)
-  tj <- vapply(seq_len(n), function(k) taua(x[-k, ]), 0)
-  var_tau <- (n - 1) / n * sum((tj - mean(tj))^2)
-  expect_equal(unname(vcov(fit)[1, 1]), coef(fit)[[1]]^4 * var_tau, tolerance = 1e-10)
+  expect_equal(unname(vcov(fit)[1, 1]), coef(fit)[[1]]^4 * jack_var_tau3(x),
+               tolerance = 1e-10)
   # clamped nodes have none
   set.seed(9)
   z <- matrix(rnorm(600), 200)
@@ -241,16 +247,8 @@ test_that("an outer-power family is fitted on tau by its documented moment fit",
   set.seed(104)
   y <- rnac(40, nacModel("BB1", c(1, 1.5), 1:3))
   one <- fitNAC(y, "BB1", tol = 2)
-  taua <- function(x) {
-    n <- nrow(x)
-    s <- function(j) sign(outer(x[, j], x[, j], "-"))
-    mean(c(sum(s(1) * s(2)), sum(s(1) * s(3)), sum(s(2) * s(3)))) / (n * (n - 1))
-  }
-  n <- nrow(y)
-  tj <- vapply(seq_len(n), function(k) taua(y[-k, ]), 0)
-  var_tau <- (n - 1) / n * sum((tj - mean(tj))^2)
   g <- (1 - one$nodes$tau_data)^-1.5 * c(1, 1 / 2)
-  expect_equal(unname(vcov(one)), outer(g, g) * var_tau, tolerance = 1e-5)
+  expect_equal(unname(vcov(one)), outer(g, g) * jack_var_tau3(y), tolerance = 1e-5)
   # the tree given
   given <- fitNAC(x, model = fit$model)
   expect_equal(coef(given), coef(fit), tolerance = 1e-14)
