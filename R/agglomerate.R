@@ -106,6 +106,9 @@ nac_fit_tau <- function(tau, family, tol, counts = NULL) {
   ## size met in practice, about 0.67 / sqrt(n)
   rng <- fam$fit_tau_range()
   r <- fam$range
+  ## a family whose parameters tau does not determine: the clamped taus
+  ## first (in 'theta'), its moment fit of the whole tree afterwards
+  moments <- !is.null(fam$tau_fit)
   K <- length(nodes)
   theta <- numeric(K)
   range_clamped <- nesting_clamped <- logical(K)
@@ -118,8 +121,10 @@ nac_fit_tau <- function(tau, family, tol, counts = NULL) {
       next
     t <- nd$stats[["tau"]]
     range_clamped[k] <- t < rng[1L] || t > rng[2L]
-    th <- tau2theta(family, min(max(t, rng[1L]), rng[2L]))
-    th <- min(max(th, r$lower), r$model_upper)
+    th <- if (moments) min(max(t, rng[1L]), rng[2L]) else {
+      th <- tau2theta(family, min(max(t, rng[1L]), rng[2L]))
+      min(max(th, r$lower), r$model_upper)
+    }
     ch <- nd$children[order(vapply(nodes[nd$children],
                                    function(c) c$all[1L], 0L))]
     nodes[[k]]$children <- ch
@@ -128,7 +133,8 @@ nac_fit_tau <- function(tau, family, tol, counts = NULL) {
       nesting_clamped[k] <- TRUE
     }
     theta[k] <- th
-    models[[k]] <- nacModel(family, th, nd$vars, models[ch])
+    if (!moments)
+      models[[k]] <- nacModel(family, th, nd$vars, models[ch])
   }
   ## the table in preorder, the order of nac_nodes()
   order_pre <- integer(0)
@@ -145,17 +151,64 @@ nac_fit_tau <- function(tau, family, tol, counts = NULL) {
       stack[[length(stack) + 1L]] <- c(c, me, top[3L] + 1L)
   }
   st <- do.call(rbind, lapply(nodes[order_pre], `[[`, "stats"))
+  vars <- lapply(nodes[order_pre], `[[`, "vars")
   table <- data.frame(
     parent = parent, depth = depth,
-    vars = I(lapply(nodes[order_pre], `[[`, "vars")),
+    vars = I(vars),
     theta = theta[order_pre],
-    tau = theta2tau(family, theta[order_pre]),
+    tau = if (moments) theta[order_pre] else theta2tau(family, theta[order_pre]),
     tau_data = st[, "tau"], tau_min = st[, "min"], tau_max = st[, "max"],
     pairs = as.integer(st[, "pairs"]),
     range_clamped = range_clamped[order_pre],
     nesting_clamped = nesting_clamped[order_pre])
-  list(model = models[[K]], nodes = table,
+  model <- models[[K]]
+  if (moments) {
+    pars <- fam$tau_fit(theta[order_pre], parent)
+    model <- nac_build_preorder(family, pars, vars, parent)
+    table <- nac_table_pars(table, fam, pars)
+  }
+  list(model = model, nodes = table,
        pair_cols = lapply(nodes[order_pre], `[[`, "pairs"))
+}
+
+## The model of the nodes in preorder with parameter vectors 'pars', own
+## variables 'vars' and parents 'parent' (0 for the root), built from the
+## leaves up by nacModel().
+nac_build_preorder <- function(family, pars, vars, parent) {
+  K <- length(pars)
+  built <- vector("list", K)
+  for (i in rev(seq_len(K))) {
+    ch <- which(parent == i)
+    built[[i]] <- nacModel(family, pars[[i]], vars[[i]], built[ch])
+    built[ch] <- list(NULL)
+  }
+  built[[1L]]
+}
+
+## A table of nodes (preorder) with its parameter columns and its model
+## taus set from the nodes' parameter vectors 'pars': theta, and after it
+## the family's further parameters (delta).
+nac_table_pars <- function(table, fam, pars) {
+  M <- nac_par_rows(fam, pars)
+  if (!is.matrix(M)) {
+    table$theta <- M
+    table$tau <- fam$tau(M)
+    return(table)
+  }
+  table$theta <- M[, 1L]
+  for (j in colnames(M)[-1L]) table[[j]] <- M[, j]
+  table$tau <- fam$tau(M)
+  at <- match("theta", names(table))
+  more <- colnames(M)[-1L]
+  rest <- setdiff(names(table), c(names(table)[seq_len(at)], more))
+  table[c(names(table)[seq_len(at)], more, rest)]
+}
+
+## The nodes' parameter vectors (a list, preorder) of a table of nodes.
+nac_table_par_list <- function(table, fam) {
+  cols <- lapply(fam$par_names, function(j) table[[j]])
+  lapply(seq_len(nrow(table)), function(i)
+    vapply(cols, function(cl) cl[i], 0))
 }
 
 ## The fit of the tree of 'model' to a tau matrix: every node's theta from
@@ -182,31 +235,42 @@ nac_fit_tree_tau <- function(tau, model) {
     pair_cols[[i]] <- PI[v, v][outer(lab, lab, "<")]
     st[i, ] <- nac_cross_tau(tau, groups)
   }
+  moments <- !is.null(fam$tau_fit)
   theta <- numeric(K)
   range_clamped <- nesting_clamped <- logical(K)
   built <- vector("list", K)
   for (i in rev(seq_len(K))) {
     t <- st[i, "tau"]
     range_clamped[i] <- t < rng[1L] || t > rng[2L]
-    th <- tau2theta(family, min(max(t, rng[1L]), rng[2L]))
-    th <- min(max(th, r$lower), r$model_upper)
+    th <- if (moments) min(max(t, rng[1L]), rng[2L]) else {
+      th <- tau2theta(family, min(max(t, rng[1L]), rng[2L]))
+      min(max(th, r$lower), r$model_upper)
+    }
     ch <- kids[[i]]
     if (length(ch) && th > min(theta[ch])) {
       th <- min(theta[ch])
       nesting_clamped[i] <- TRUE
     }
     theta[i] <- th
-    built[[i]] <- nacModel(family, th, recs[[i]]$node$vars, built[ch])
+    if (!moments)
+      built[[i]] <- nacModel(family, th, recs[[i]]$node$vars, built[ch])
     built[ch] <- list(NULL)
   }
+  vars <- lapply(recs, function(rec) rec$node$vars)
   table <- data.frame(
     parent = parent, depth = vapply(recs, `[[`, 0L, "depth"),
-    vars = I(lapply(recs, function(rec) rec$node$vars)),
-    theta = theta, tau = theta2tau(family, theta),
+    vars = I(vars),
+    theta = theta, tau = if (moments) theta else theta2tau(family, theta),
     tau_data = st[, "tau"], tau_min = st[, "min"], tau_max = st[, "max"],
     pairs = as.integer(st[, "pairs"]),
     range_clamped = range_clamped, nesting_clamped = nesting_clamped)
-  list(model = built[[1L]], nodes = table, pair_cols = pair_cols)
+  model <- built[[1L]]
+  if (moments) {
+    pars <- fam$tau_fit(theta, parent)
+    model <- nac_build_preorder(family, pars, vars, parent)
+    table <- nac_table_pars(table, fam, pars)
+  }
+  list(model = model, nodes = table, pair_cols = pair_cols)
 }
 
 ## The covariance matrix of the thetas of a tau fit 'fit' (as nac_fit_tau()
@@ -223,6 +287,9 @@ nac_tau_vcov <- function(fit, S, family) {
   G <- matrix(G, n)
   G <- G - rep(colMeans(G), each = n)
   C <- 4 * crossprod(G) / (n * (n - 1) * (n - 2)^2)
+  fam <- nac_family_get(family)
+  if (!is.null(fam$tau_fit))
+    return(nac_tau_vcov_moments(fit, C, fam))
   theta <- fit$nodes$theta
   g <- 1 / nac_dtau(nac_family_get(family), theta)
   V <- C * outer(g, g)
@@ -230,6 +297,34 @@ nac_tau_vcov <- function(fit, S, family) {
   V[bad, ] <- NA_real_
   V[, bad] <- NA_real_
   dimnames(V) <- list(nac_theta_names(K), nac_theta_names(K))
+  V
+}
+
+## The same for a family's moment fit (its tau_fit()) from the covariance
+## matrix C of the nodes' average taus: the coefficients of the fit
+## (nac_coef_layout()) are a function of the nodes' taus, whose Jacobian J
+## is taken by central differences, and the covariance is J C J'.  A
+## coefficient that depends on a clamped node has NA.
+nac_tau_vcov_moments <- function(fit, C, fam) {
+  nodes <- fit$nodes
+  lay <- nac_coef_layout(fam, nodes$parent)
+  tau <- nodes$tau                        # the taus the fit took
+  coef_at <- function(t) nac_coef_of(lay, fam$tau_fit(t, nodes$parent))
+  K <- length(tau)
+  J <- matrix(0, length(lay$names), K)
+  for (k in seq_len(K)) {
+    h <- 1e-6
+    up <- dn <- tau
+    up[k] <- tau[k] + h
+    dn[k] <- tau[k] - h
+    J[, k] <- (coef_at(up) - coef_at(dn)) / (2 * h)
+  }
+  V <- J %*% C %*% t(J)
+  bad <- nodes$range_clamped | nodes$nesting_clamped
+  badc <- rowSums(J[, bad, drop = FALSE] != 0) > 0
+  V[badc, ] <- NA_real_
+  V[, badc] <- NA_real_
+  dimnames(V) <- list(lay$names, lay$names)
   V
 }
 

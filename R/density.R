@@ -260,7 +260,7 @@ dens_plan <- function(model, diff) {
     p$tabs <- tabs
     p$own_msg <- dens_own(k, dens$basis)
     theta_p <- if (parent[i] > 0L) nodes[[parent[i]]]$node$theta
-    if (!is.null(theta_p) && D > 0L && node$theta > theta_p) {
+    if (!is.null(theta_p) && D > 0L && !all(node$theta == theta_p)) {
       inner <- dens$inner_bell(theta_p, node$theta, D)
       p$aw <- inner$aw
       p$tr <- dens_transform_table(dens_bell_log(inner$lc))
@@ -277,7 +277,7 @@ dens_plan <- function(model, diff) {
 ## a function of lt giving the length(lt) x (D + 1) matrix of
 ## log E[b_i(V) exp(-V T)], i = 0..D, T = exp(lt).
 dens_root <- function(fam, theta, D) {
-  if (is.na(fam$indep) || theta != fam$indep)
+  if (!isTRUE(all(theta == fam$indep)))
     return(fam$root_log(theta, D))
   ## V_0 = 1: E[b_i(1) e^{-T}], b_i(1) = 1 in the power basis and
   ## (1)_i = 1, 1, 0, 0, .. in the factorial basis

@@ -96,6 +96,35 @@
 ##                theta_p.
 ##
 ## Optional fields, which the layer uses where a family has them:
+##   par_names     the names of a node's parameters, c("theta") by default;
+##                 a family of two parameters per node (c("theta",
+##                 "delta")) takes them as one numeric vector 'theta' in
+##                 every closure above and in models (node$theta), and
+##                 the conversions (tau, tail_lower, tail_upper) take a
+##                 matrix of one parameter vector per row as well.
+##   ranges        one range (as 'range') per parameter, named by
+##                 par_names; list(theta = range) by default.
+##   nest_fail(theta_p, theta_c)
+##                 NULL where a child's parameters theta_c nest in its
+##                 parent's theta_p (the inner generator has a completely
+##                 monotone derivative), otherwise list(need, has): the
+##                 condition the child must meet and what it has, for the
+##                 message of nacModel(); by default theta_c >= theta_p.
+##                 Equal parameter vectors always nest, and the layer takes
+##                 them as the same generator (V_c = V_p, no inner law).
+##   coef_layout(parent)
+##                 the free parameters of a tree (their number may differ
+##                 from the nodes', as where a parameter is shared by every
+##                 node) for fitting, given the parents of the nodes in
+##                 preorder: see nac_coef_layout() in ml.R, which also holds
+##                 the default of one parameter per node.
+##   tau_fit(tau, parent)
+##                 the nodes' parameters (a list, preorder) from the nodes'
+##                 Kendall's taus of a tree (tau of a child at least its
+##                 parent's), for a family whose parameters tau does not
+##                 determine (no iTau): a documented moment fit, which
+##                 fitNAC(method = "tau") returns and maximum likelihood
+##                 starts from.
 ##   psiInv(u, theta)
 ##                 psi^{-1}(u) on the natural scale, accurate (to a few
 ##                 units in the last place) wherever the result is a normal
@@ -114,6 +143,16 @@
 ##                 order and hands column vars[k] to put(vars[k], x) for
 ##                 each k.  rnac() takes it, as Frank's inner samplers are
 ##                 taken, by expected cost.
+##
+##   base          the base family object of an outer-power family
+##                 (nac_outer_power() in R/family-outer-power.R, which makes
+##                 the outer power psi(t^(1/delta)) of any family object).
+##
+##   rU(n, P, theta, reflect)
+##                 n new values psi(E / V) of a variable (1 - psi(E / V)
+##                 where 'reflect'), P = Uprep(V), for a family that forms
+##                 its standard exponentials E otherwise than by rexp(),
+##                 in a documented order of draws.
 ##
 ## The invariants every family keeps:
 ##   - values on the log scale wherever they can leave the double range: V
@@ -158,13 +197,30 @@ nac_family <- function(...) {
   if (!identical(sort(names(fam$range)), sort(range_fields)))
     stop("a family's range needs the fields ",
          paste(range_fields, collapse = ", "))
+  if (is.null(fam$par_names))
+    fam$par_names <- "theta"
+  if (is.null(fam$ranges))
+    fam$ranges <- list(theta = fam$range)
+  if (is.null(fam$nest_fail))
+    fam$nest_fail <- nest_fail_greater
   structure(fam, class = "nacFamily")
 }
 
-## The registered families, in the order they are listed to the user.
+## The nesting condition of a one-parameter family: the child's theta at
+## least its parent's.
+nest_fail_greater <- function(theta_p, theta_c) {
+  if (theta_c < theta_p)
+    list(need = sprintf("theta >= the parent's theta %s", format(theta_p)),
+         has = format(theta_c))
+}
+
+## The registered families, in the order they are listed to the user: the
+## one-parameter families, then their outer powers
+## (R/family-outer-power.R).
 nac_family_list <- function()
   list(nac_family_amh, nac_family_clayton, nac_family_frank,
-       nac_family_gumbel, nac_family_joe)
+       nac_family_gumbel, nac_family_joe, nac_family_bb1, nac_family_bb6,
+       nac_family_amh_gumbel, nac_family_frank_gumbel)
 
 ## The names of the registered families.
 nac_family_names <- function()
@@ -181,20 +237,66 @@ nac_family_get <- function(family) {
 }
 
 ## The model's range of theta as an interval, e.g. "[1, Inf)", "(0, 700]".
-nac_theta_text <- function(fam) {
-  r <- fam$range
+nac_theta_text <- function(fam) nac_range_text(fam$range)
+
+nac_range_text <- function(r) {
   up_closed <- r$model_upper < r$upper || r$upper_closed
   format_interval(r$lower, r$model_upper, !r$lower_closed, !up_closed)
 }
 
-## TRUE where theta lies in the model's range for the family.
-nac_theta_ok <- function(fam, theta) {
-  r <- fam$range
+## TRUE where theta lies in the model's range for the family (its first
+## parameter's range).
+nac_theta_ok <- function(fam, theta) nac_range_ok(fam$range, theta)
+
+nac_range_ok <- function(r, theta) {
   lo <- if (r$lower_closed) theta >= r$lower else theta > r$lower
   hi <- if (r$model_upper < r$upper || r$upper_closed)
     theta <= r$model_upper else theta < r$upper
   !is.na(theta) & lo & hi
 }
+
+## The number of parameters of a node of the family.
+nac_npar <- function(fam) length(fam$par_names)
+
+## TRUE when 'par' is a numeric vector of the node's parameters, each in
+## its model range.
+nac_par_ok <- function(fam, par) {
+  p <- nac_npar(fam)
+  if (!is.numeric(par) || length(par) != p)
+    return(FALSE)
+  if (p == 1L)
+    return(isTRUE(nac_theta_ok(fam, par)))
+  all(vapply(seq_len(p), function(j) isTRUE(nac_range_ok(fam$ranges[[j]], par[j])),
+             NA))
+}
+
+## What a node's parameter 'theta' must be, as the messages of models say
+## it: "a single number in (0, 1e+300]", or for two parameters
+## "a numeric vector c(theta, delta) with theta in .. and delta in ..".
+nac_par_text <- function(fam) {
+  if (nac_npar(fam) == 1L)
+    return(paste("a single number in", nac_theta_text(fam)))
+  sprintf("a numeric vector c(%s) with %s",
+          paste(fam$par_names, collapse = ", "),
+          paste(fam$par_names, "in", vapply(fam$ranges, nac_range_text, ""),
+                collapse = " and "))
+}
+
+## The parameters of nodes (a list of parameter vectors) as the
+## conversions take them: a vector for a one-parameter family, otherwise a
+## matrix with a row per node and a column per parameter.
+nac_par_rows <- function(fam, pars) {
+  if (nac_npar(fam) == 1L)
+    return(vapply(pars, function(p) p, 0))
+  matrix(unlist(pars, use.names = FALSE), ncol = nac_npar(fam), byrow = TRUE,
+         dimnames = list(NULL, fam$par_names))
+}
+
+## A node's parameters as print() shows them: "theta = 2", or
+## "theta = 0.5, delta = 1.2".
+nac_par_format <- function(fam, par, digits)
+  paste(fam$par_names, "=", vapply(par, format, "", digits = digits),
+        collapse = ", ")
 
 ## Tail-dependence coefficients shared by several families: none (0, with
 ## the NA and NaN of theta in place), and 2 - 2^(1/theta) for theta >= 1,

@@ -1,6 +1,8 @@
 ## What a fit answers, as fits of lm() and glm() do: its coefficients (the
 ## nodes' thetas in preorder, the order in which print() and summary()
-## show the nodes), their covariance matrix, the log-likelihood, the
+## show the nodes; for a family of several parameters those of its layout,
+## nac_coef_layout(), such as a shared theta and each node's delta), their
+## covariance matrix, the log-likelihood, the
 ## number of observations, confidence intervals and samples like the data.
 
 ## The call of a method as the user wrote it, with the generic's name in
@@ -11,8 +13,13 @@ nac_method_call <- function(generic, call) {
   call
 }
 
-coef.nacFit <- function(object, ...)
-  setNames(object$nodes$theta, nac_theta_names(nrow(object$nodes)))
+coef.nacFit <- function(object, ...) {
+  fam <- nac_family_get(object$family)
+  if (nac_npar(fam) == 1L)
+    return(setNames(object$nodes$theta, nac_theta_names(nrow(object$nodes))))
+  lay <- nac_coef_layout(fam, object$nodes$parent)
+  setNames(nac_coef_of(lay, nac_table_par_list(object$nodes, fam)), lay$names)
+}
 
 vcov.nacFit <- function(object, ...) object$vcov
 
@@ -22,7 +29,7 @@ logLik.nacFit <- function(object, ...)
 
 nobs.nacFit <- function(object, ...) object$n
 
-## Wald intervals theta +- z se, clipped to the family's range of theta
+## Wald intervals theta +- z se, clipped to the range of each coefficient
 ## (the nesting condition is a condition on pairs of nodes, which marginal
 ## intervals do not keep).  NA where there is no standard error.
 confint.nacFit <- function(object, parm, level = 0.95, ...) {
@@ -47,9 +54,10 @@ confint.nacFit <- function(object, parm, level = 0.95, ...) {
                       digits = 3), "%")
   se <- sqrt(pmax(diag(object$vcov), 0))[parm]
   z <- qnorm(1 - a)
-  r <- nac_family_get(object$family)$range
-  ci <- cbind(pmax(cf[parm] - z * se, r$lower),
-              pmin(cf[parm] + z * se, r$model_upper))
+  lay <- nac_coef_layout(nac_family_get(object$family), object$nodes$parent)
+  lower <- setNames(lay$lower, lay$names)[parm]
+  upper <- setNames(lay$upper, lay$names)[parm]
+  ci <- cbind(pmax(cf[parm] - z * se, lower), pmin(cf[parm] + z * se, upper))
   dimnames(ci) <- list(parm, pct)
   ci
 }
@@ -129,7 +137,8 @@ nac_pair_values <- function(model, values, names = NULL) {
 
 ## The model and the variable names of a model or of a fit (from its data),
 ## refused where its d x d matrices would not fit the memory available,
-## with its family object and the thetas of its nodes in preorder.
+## with its family object and the parameters of its nodes in preorder (a
+## row each for a family of several, nac_par_rows()).
 nac_model_names <- function(model, call) {
   names <- if (inherits(model, "nacFit")) colnames(model$tau)
   model <- check_model(model, call = call)
@@ -138,8 +147,10 @@ nac_model_names <- function(model, call) {
                function(k) sprintf("have at most %s variables",
                                    format(floor(sqrt(as.numeric(k) / 24)))),
                "the d x d matrices", call)
-  list(model = model, names = names, fam = nac_family_get(model$family),
-       theta = vapply(nac_nodes(model), function(rec) rec$node$theta, 0))
+  fam <- nac_family_get(model$family)
+  list(model = model, names = names, fam = fam,
+       theta = nac_par_rows(fam, lapply(nac_nodes(model),
+                                        function(rec) rec$node$theta)))
 }
 
 tauMatrix <- function(model) {

@@ -19,7 +19,7 @@ print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
     cat("Variables:", paste(seq_along(nm), nm, sep = " = ", collapse = ", "),
         "\n")
   nac_print_reflect(x, digits)
-  nac_print_clamps(x$nodes)
+  nac_print_clamps(x$nodes, x$family)
   invisible(x)
 }
 
@@ -94,12 +94,17 @@ nac_merge_text <- function(tol, digits) {
 
 ## Notes on the nodes whose tau or theta was clamped, and on the estimates
 ## by maximum likelihood at the boundary of the parameter space.
-nac_print_clamps <- function(nodes) {
+nac_print_clamps <- function(nodes, family) {
   if (any(nodes$range_clamped))
     cat("Average tau outside the family's range, clamped to it at ",
         nac_nodes_text(nodes$range_clamped), "\n", sep = "")
+  ## the parameter of each node that was lowered: theta, or the last of a
+  ## family of several (delta)
+  p <- nac_family_get(family)$par_names
+  p <- p[length(p)]
   if (any(nodes$nesting_clamped))
-    cat("Theta lowered to a child's theta for nesting at ",
+    cat(sprintf("%s lowered to a child's %s for nesting at ",
+                paste0(toupper(substring(p, 1, 1)), substring(p, 2)), p),
         nac_nodes_text(nodes$nesting_clamped), "\n", sep = "")
   if (any(nodes$boundary))
     cat("Estimate at the boundary (a child at its parent's theta or an end of the range), without a standard error, at ",
@@ -134,18 +139,41 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
     nac_print_choice(x$choice, x$family, digits)
   nd <- x$nodes
   fmt <- function(v) formatC(v, digits = digits, format = "fg", flag = "#")
+  fmt_se <- function(v) ifelse(is.na(v), "NA", fmt(v))
   tab <- data.frame(
     node = paste0(strrep("  ", nd$depth), seq_len(nrow(nd))),
-    variables = vapply(nd$vars, nac_var_text, "", x$names),
-    theta = fmt(nd$theta))
-  if (!is.null(x$se))
-    tab$se <- ifelse(is.na(x$se), "NA", fmt(x$se))
+    variables = vapply(nd$vars, nac_var_text, "", x$names))
+  fam <- nac_family_get(x$family)
+  shared <- character(0)
+  if (nac_npar(fam) == 1L) {
+    tab$theta <- fmt(nd$theta)
+    if (!is.null(x$se))
+      tab$se <- fmt_se(x$se)
+  } else {
+    ## a parameter shared by every node on a line of its own, the others
+    ## in columns, each with its standard error
+    map <- nac_coef_layout(fam, nd$parent)$map
+    for (j in seq_along(fam$par_names)) {
+      pn <- fam$par_names[j]
+      if (all(map[, j] == map[1L, j])) {
+        shared <- c(shared, sprintf(
+          "%s = %s%s%s\n", pn, fmt(nd[[pn]][1L]),
+          if (!is.null(x$se)) sprintf(" (std. error %s)",
+                                      fmt_se(x$se[map[1L, j]])) else "",
+          if (nrow(nd) > 1L) ", shared by the nodes" else ""))
+        next
+      }
+      tab[[pn]] <- fmt(nd[[pn]])
+      if (!is.null(x$se))
+        tab[[paste("se", pn)]] <- fmt_se(x$se[map[, j]])
+    }
+  }
   tab <- cbind(tab, data.frame(
     tau = fmt(nd$tau), data = fmt(nd$tau_data),
     min = fmt(nd$tau_min), max = fmt(nd$tau_max),
     pairs = format(nd$pairs)))
   names(tab)[names(tab) == "data"] <- "tau (data)"
-  names(tab)[names(tab) == "se"] <- "std. error"
+  names(tab)[names(tab) == "se" | startsWith(names(tab), "se ")] <- "std. error"
   cat("\nNodes, children below their parent; tau (data), min, max: the average,\n",
       "smallest and largest tau of the data over the pairs of variables whose\n",
       "lowest common node it is\n", sep = "")
@@ -153,12 +181,13 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
     cat(if (identical(x$method, "ml"))
       "std. error: from the observed information, the margins taken as known\n"
       else "std. error: the jackknife's of the average taus, by the delta method\n")
+  cat(shared, sep = "")
   nac_print_table(tab, wrap = "variables")
   if (length(x$reflect) && is.null(x$reflect_choice))
     cat(sprintf("Reflected (1 - U), as the model gives: %s\n",
                 nac_var_text(x$reflect, x$names)))
   nac_print_reflect(x, digits)
-  nac_print_clamps(nd)
+  nac_print_clamps(nd, x$family)
   invisible(x)
 }
 

@@ -175,7 +175,10 @@ nac_fit_signed <- function(R, tau, S, family, tol, method, model, call,
   u <- R / (n + 1)
   statistics <- choice <- optim <- NULL
   best <- 1L
-  df <- nrow(fits[[1L]]$nodes)
+  ## the number of parameters of each family's fit
+  dfs <- vapply(seq_along(fits), function(k)
+    length(nac_coef_layout(nac_family_get(family[k]),
+                           fits[[k]]$nodes$parent)$names), 0L)
   if (method == "tau") {
     if (length(family) > 1L) {
       Cn <- nac_ecopula(R)
@@ -196,14 +199,19 @@ nac_fit_signed <- function(R, tau, S, family, tol, method, model, call,
     ll <- vapply(mls, `[[`, 0, "loglik")
     best <- which.max(ll)
     if (length(family) > 1L)
-      choice <- data.frame(logLik = ll, AIC = -2 * ll + 2 * df,
+      choice <- data.frame(logLik = ll, AIC = -2 * ll + 2 * dfs,
                            row.names = family)
     ml <- mls[[best]]
     nodes <- fits[[best]]$nodes
-    nodes$theta <- unname(ml$theta)
-    nodes$tau <- theta2tau(family[best], nodes$theta)
+    fam <- nac_family_get(family[best])
+    if (nac_npar(fam) == 1L) {
+      nodes$theta <- unname(ml$theta)
+      nodes$tau <- theta2tau(family[best], nodes$theta)
+    } else nodes <- nac_table_pars(nodes, fam, ml$pars)
     nodes$range_clamped <- nodes$nesting_clamped <- NULL
-    nodes$boundary <- ml$boundary
+    ## a node at the boundary where any of its coefficients is
+    map <- nac_coef_layout(fam, nodes$parent)$map
+    nodes$boundary <- rowSums(matrix(ml$boundary[map], nrow(map))) > 0
     loglik <- ml$loglik
     vcov <- ml$vcov
     optim <- ml$optim
@@ -214,7 +222,7 @@ nac_fit_signed <- function(R, tau, S, family, tol, method, model, call,
                  nodes = nodes, statistics = statistics,
                  choice = choice, call = call, method = method,
                  tree = if (is.null(model)) "agglomeration" else "given",
-                 loglik = loglik, df = df, vcov = vcov, optim = optim),
+                 loglik = loglik, df = dfs[best], vcov = vcov, optim = optim),
             class = "nacFit")
 }
 

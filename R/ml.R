@@ -23,7 +23,11 @@
 ##   tau_root  = tau_top plogis(eta_root),
 ##   tau_child = tau_parent + (tau_top - tau_parent) plogis(eta_child),
 ##
-## and theta is the family's iTau() of tau.  This scale is the same for
+## and theta is the family's iTau() of tau.  (A family of several
+## parameters per node has its own coefficients and their scales, its
+## coef_layout(): the outer powers a shared theta and a delta per node;
+## everything below takes the coefficients, by default the nodes' thetas.)
+## This scale is the same for
 ## every family (the layer needs no family's range of theta, which is
 ## bounded for AMH and Frank's models and not for the others), its
 ## increments are free of units, and it starts from the tau estimates
@@ -91,24 +95,66 @@ nac_ml_decrement <- 1e-4
 nac_ml_skeleton <- function(model) {
   recs <- nac_nodes(model)
   fam <- nac_family_get(model$family)
+  parent <- vapply(recs, `[[`, 0L, "parent")
+  list(nodes = lapply(recs, `[[`, "node"), parent = parent,
+       kids = lapply(seq_along(recs), function(i) which(parent == i)),
+       K = length(recs), fam = fam, top = nac_ml_top(fam),
+       lay = nac_coef_layout(fam, parent))
+}
+
+## The supremum of tau over the models of the family.
+nac_ml_top <- function(fam) {
   r <- fam$range
   top <- fam$tau_max
   if (r$model_upper < r$upper)
     top <- min(top, fam$tau(r$model_upper))
-  parent <- vapply(recs, `[[`, 0L, "parent")
-  list(nodes = lapply(recs, `[[`, "node"), parent = parent,
-       kids = lapply(seq_along(recs), function(i) which(parent == i)),
-       K = length(recs), fam = fam, top = top)
+  top
 }
 
-## The model of the skeleton with the thetas 'theta' (in preorder), built
-## from the leaves up without checks (the thetas come from the
-## parametrisation, which keeps them valid).
+## The free parameters of a tree of the family (the coefficients of a
+## fit), given the parents of its nodes in preorder: the family's own
+## layout where it has one (a parameter shared by every node, say), by
+## default one theta per node.  A layout holds the coefficients' names;
+## map, a matrix with a row per node and a column per parameter of the
+## coefficient each is; parent, the coefficient that bounds each from
+## below (0 for none, where lower does); upper, their models' upper bounds;
+## and the parametrisation for the maximisation, coef(eta) and its inverse
+## eta(coef) (by default the one described at the top).  Without recursion
+## everything here takes coefficients in an order where a coefficient's
+## bounding one comes first.
+nac_coef_layout <- function(fam, parent) {
+  if (!is.null(fam$coef_layout))
+    return(fam$coef_layout(parent))
+  K <- length(parent)
+  r <- fam$range
+  sk <- list(K = K, parent = parent, fam = fam, top = nac_ml_top(fam))
+  list(names = nac_theta_names(K), map = matrix(seq_len(K)), parent = parent,
+       lower = rep(r$lower, K), upper = rep(r$model_upper, K),
+       coef = function(eta) nac_ml_theta(eta, sk),
+       eta = function(theta) nac_ml_eta(theta, sk))
+}
+
+## The coefficients of the nodes' parameters (a list in preorder), and
+## the nodes' parameters of the coefficients cf.
+nac_coef_of <- function(lay, pars) {
+  cf <- numeric(length(lay$names))
+  for (i in seq_len(nrow(lay$map))) cf[lay$map[i, ]] <- pars[[i]]
+  cf
+}
+
+nac_pars_of <- function(lay, cf)
+  lapply(seq_len(nrow(lay$map)), function(i) cf[lay$map[i, ]])
+
+## The model of the skeleton with the coefficients 'theta' (for a
+## one-parameter family the thetas in preorder), built from the leaves up
+## without checks (they come from the parametrisation, which keeps them
+## valid).
 nac_ml_model <- function(theta, sk) {
+  pars <- nac_pars_of(sk$lay, theta)
   built <- vector("list", sk$K)
   for (i in rev(seq_len(sk$K))) {
     nd <- sk$nodes[[i]]
-    nd$theta <- theta[i]
+    nd$theta <- pars[[i]]
     nd$children <- built[sk$kids[[i]]]
     built[[i]] <- nd
     built[sk$kids[[i]]] <- list(NULL)
@@ -150,13 +196,13 @@ nac_ml_loglik <- function(theta, sk, u)
 ## go to 'call'.  Returns list(model, loglik, vcov, boundary, optim).
 nac_fit_ml <- function(u, start, call) {
   sk <- nac_ml_skeleton(start)
-  theta0 <- vapply(sk$nodes, `[[`, 0, "theta")
+  theta0 <- nac_coef_of(sk$lay, lapply(sk$nodes, `[[`, "theta"))
   ## the last value, which the gradient at the same eta takes
   last <- list(eta = NULL, value = NULL)
   objective <- function(eta) {
     if (identical(eta, last$eta))
       return(last$value)
-    ll <- nac_ml_loglik(nac_ml_theta(eta, sk), sk, u)
+    ll <- nac_ml_loglik(sk$lay$coef(eta), sk, u)
     ## a value optim() can difference, where the density is not finite
     if (!is.finite(ll)) ll <- -1e100
     last <<- list(eta = eta, value = ll)
@@ -181,13 +227,13 @@ nac_fit_ml <- function(u, start, call) {
     stats::optim(eta, objective, gradient, method = "L-BFGS-B",
                  lower = -nac_ml_eta_max, upper = nac_ml_eta_max,
                  control = list(fnscale = -nrow(u), maxit = 500L))
-  opt <- maximise(nac_ml_eta(theta0, sk))
+  opt <- maximise(sk$lay$eta(theta0))
   counts <- opt$counts
   ## where eta saturates, plogis() flattens the log-likelihood, so the
   ## maximisation can end at a boundary that is no maximum in theta; from
   ## there it starts again with those nodes half-way into their range
   for (round in seq_len(nac_ml_restarts)) {
-    leave <- nac_ml_leave(nac_ml_theta(opt$par, sk), sk, u)
+    leave <- nac_ml_leave(sk$lay$coef(opt$par), sk, u)
     if (!length(leave))
       break
     eta <- opt$par
@@ -198,7 +244,7 @@ nac_fit_ml <- function(u, start, call) {
       break
     opt <- again
   }
-  theta <- nac_ml_theta(opt$par, sk)
+  theta <- sk$lay$coef(opt$par)
   ll <- nac_ml_loglik(theta, sk, u)
   info <- nac_ml_information(theta, sk, u)
   ## a line search that ends near a bound of eta, where the log-likelihood
@@ -217,8 +263,8 @@ nac_fit_ml <- function(u, start, call) {
       "the observed information of the %s family is not positive definite at the estimate: no standard errors",
       sk$fam$name), call))
   model <- nac_recheck(nac_ml_model(theta, sk), call)
-  names(theta) <- nac_theta_names(sk$K)
-  list(model = model, theta = theta,
+  names(theta) <- sk$lay$names
+  list(model = model, theta = theta, pars = nac_pars_of(sk$lay, theta),
        loglik = ll, vcov = info$vcov, boundary = info$boundary,
        optim = list(converged = converged, convergence = opt$convergence,
                     message = opt$message, counts = counts,
@@ -234,13 +280,13 @@ nac_ml_restarts <- 3L
 ## theta, a root of the lower end of the range) and at_upper (of the upper
 ## end of the model's range).
 nac_ml_bounds <- function(theta, sk) {
-  r <- sk$fam$range
+  lay <- sk$lay
   h <- nac_ml_step * pmax(1, abs(theta))
-  par <- sk$parent
+  par <- lay$parent
   hp <- ifelse(par > 0L, h[pmax(par, 1L)], 0)
-  lower <- ifelse(par > 0L, theta[pmax(par, 1L)], r$lower)
+  lower <- ifelse(par > 0L, theta[pmax(par, 1L)], lay$lower)
   at_lower <- theta - lower < nac_ml_boundary * (h + hp)
-  at_upper <- r$model_upper - theta < nac_ml_boundary * h
+  at_upper <- lay$upper - theta < nac_ml_boundary * h
   list(h = h, at_lower = at_lower, at_upper = at_upper,
        boundary = at_lower | at_upper)
 }
@@ -256,11 +302,13 @@ nac_ml_leave <- function(theta, sk, u) {
   if (!length(cand))
     return(integer(0))
   f0 <- nac_ml_loglik(theta, sk, u)
+  par <- sk$lay$parent
   rises <- vapply(cand, function(k) {
-    along <- logical(sk$K)
+    along <- logical(length(theta))
     along[k] <- TRUE
-    for (j in seq_len(sk$K)) if (j > k && b$at_lower[j] && along[sk$parent[j]])
-      along[j] <- TRUE
+    for (j in seq_along(theta))
+      if (j > k && par[j] > 0L && b$at_lower[j] && along[par[j]])
+        along[j] <- TRUE
     step <- if (b$at_lower[k]) b$h[k] else -b$h[k]
     f1 <- nac_ml_loglik(theta + step * along, sk, u)
     f1 - f0 > 1e-9 * max(1, abs(f0))
@@ -279,8 +327,8 @@ nac_theta_names <- function(K) paste0("theta[", seq_len(K), "]")
 ## decrement (g' V g / 2 for the gradient g of the free parameters: what a
 ## Newton step would gain)).
 nac_ml_information <- function(theta, sk, u) {
-  K <- sk$K
-  par <- sk$parent
+  K <- length(theta)
+  par <- sk$lay$parent
   b <- nac_ml_bounds(theta, sk)
   h <- b$h
   at_lower <- b$at_lower
@@ -293,8 +341,7 @@ nac_ml_information <- function(theta, sk, u) {
   A[cbind(free, seq_along(free))] <- 1
   for (k in seq_len(K)) if (par[k] && at_lower[k] && !at_upper[k])
     A[k, ] <- A[par[k], ]
-  V <- matrix(NA_real_, K, K, dimnames = list(nac_theta_names(K),
-                                               nac_theta_names(K)))
+  V <- matrix(NA_real_, K, K, dimnames = list(sk$lay$names, sk$lay$names))
   if (!length(free))
     return(list(vcov = V, boundary = boundary, ok = TRUE, decrement = 0))
   hf <- h[free]

@@ -5,11 +5,14 @@
 ##   C(u) = psi(sum_{j in vars} psi^{-1}(u_j) + sum_{k} psi^{-1}(C_k(u)))
 ##
 ## with psi the node's generator and C_k the copulas of its children.  It
-## is a proper copula when every child's theta is at least its parent's
-## (the sufficient nesting condition of all five families, McNeil 2008).
+## is a proper copula when every child's parameters nest in its parent's:
+## for the one-parameter families when the child's theta is at least its
+## parent's (McNeil 2008), for the others as the family's nest_fail()
+## says.
 ##
 ## A model object is a list of class "nacModel" with components family,
-## theta, vars (sorted integers) and children (a list of "nacModel"
+## theta (the node's parameter, or its vector of parameters for a family
+## of several), vars (sorted integers) and children (a list of "nacModel"
 ## objects).  A plain Archimedean copula is a node without children.
 
 nacModel <- function(family, theta, vars = integer(0), children = list()) {
@@ -35,10 +38,9 @@ nacModel <- function(family, theta, vars = integer(0), children = list()) {
 nac_node <- function(family, theta, vars, children, call, reflect = NULL) {
   family <- check_family(family, call = call)
   fam <- nac_family_get(family)
-  if (!is.numeric(theta) || length(theta) != 1L ||
-      !isTRUE(nac_theta_ok(fam, theta)))
-    check_fail(sprintf("'theta' must be a single number in %s for the %s family",
-                       nac_theta_text(fam), family), call)
+  if (!nac_par_ok(fam, theta))
+    check_fail(sprintf("'theta' must be %s for the %s family",
+                       nac_par_text(fam), family), call)
   theta <- as.double(theta)
   if (is.null(vars))
     vars <- integer(0)
@@ -74,9 +76,10 @@ nac_node <- function(family, theta, vars, children, call, reflect = NULL) {
     if (!identical(ch$family, family))
       check_fail(sprintf("'children' must be of the %s family, as their parent (child %d is %s)",
                          family, k, format(ch$family)), call)
-    if (ch$theta < theta)
-      check_fail(sprintf("'children' must have theta >= the parent's theta %s (child %d has %s)",
-                         format(theta), k, format(ch$theta)), call)
+    bad <- fam$nest_fail(theta, ch$theta)
+    if (!is.null(bad))
+      check_fail(sprintf("'children' must have %s (child %d has %s)",
+                         bad$need, k, bad$has), call)
   }
   if (!length(vars) && !length(children))
     check_fail("'vars' and 'children' must not both be empty", call)
@@ -285,6 +288,7 @@ print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
   cat(sprintf("Nested Archimedean copula: %s family, dimension %d%s\n",
               x$family, d,
               if (complete) "" else " (variables not 1 to d: a part of a model)"))
+  fam <- nac_family_get(x$family)
   for (rec in nac_nodes(x)) {
     nd <- rec$node
     tau <- theta2tau(nd$family, nd$theta)
@@ -292,8 +296,7 @@ print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
       paste0(": ", if (length(nd$vars) == 1L) "variable " else "variables ",
              format_vars(nd$vars)) else ""
     cat(strrep("  ", rec$depth + 1L),
-        sprintf("theta = %s (tau = %s)%s\n",
-                format(nd$theta, digits = digits),
+        sprintf("%s (tau = %s)%s\n", nac_par_format(fam, nd$theta, digits),
                 format(tau, digits = digits), vars), sep = "")
   }
   if (length(x$reflect))

@@ -6,7 +6,10 @@
 rnacopula <- function(n, family, theta0, theta1, d, d0 = 0) {
   call <- sys.call()
   n <- check_n(n, call = call)
-  family <- check_family(family, call = call)
+  ## the one-parameter families, whose parameters are single numbers
+  one <- Filter(function(f) nac_npar(nac_family_get(f)) == 1L,
+                nac_family_names())
+  family <- check_choice(family, "family", one, call = call)
   fam <- nac_family_get(family)
   check_given(theta0, "theta0", call)
   check_given(theta1, "theta1", call)

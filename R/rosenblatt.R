@@ -123,7 +123,7 @@ ros_plan <- function(model, ord) {
     path[[i]] <- if (p > 0L) c(path[[p]], i) else i
     if (p > 0L) {
       nd$theta_p <- recs[[p]]$node$theta
-      if (theta > nd$theta_p) {
+      if (!all(theta == nd$theta_p)) {
         inner <- fam$inner_bell(nd$theta_p, theta, length(S))
         nd$aw <- inner$aw
         nd$lB <- dens_bell_log(inner$lc)

@@ -15,8 +15,8 @@
 ## samplers take.  Where a law can leave the double range the variates are
 ## formed on the log scale (variates-log.R); elsewhere the native samplers
 ## draw them.  Equal parameters of parent and child give V_c = V_p without
-## a draw, and so does independence at the root (theta equal to the
-## family's 'indep'), where V = 1.
+## a draw, and so does independence at the root (the parameters equal to
+## the family's 'indep'), where V = 1.
 
 ## Where the native samplers' results stay inside the double range.  The
 ## native samplers return the variates themselves, so an element goes to
@@ -48,7 +48,7 @@ nac_V <- function(lv, v = NULL) list(lv = lv, v = v)
 
 ## V at the root: n draws from F0 of the family object 'fam'.
 nac_rV0 <- function(fam, n, theta) {
-  if (isTRUE(theta == fam$indep))
+  if (isTRUE(all(theta == fam$indep)))
     return(nac_V(numeric(n), rep(1, n)))
   fam$rV0(n, theta)
 }
@@ -56,7 +56,7 @@ nac_rV0 <- function(fam, n, theta) {
 ## V of a child with parameter theta_c given its parent's V (parameter
 ## theta_p): one draw from F01(V_p) for each of the n elements.
 nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
-  if (theta_c == theta_p)
+  if (all(theta_c == theta_p))
     return(Vp)
   fam$rV01(Vp, theta_p, theta_c, approx)
 }
@@ -65,8 +65,9 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## matrix, allocated before anything is drawn.  Draw order: the nodes in
 ## preorder (a node, then the subtrees of its children in order); at each
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
-## then n exponentials for each of its own variables in increasing order.
-## A reflected variable is 1 - psi(E / V), from the same draws.
+## then n exponentials for each of its own variables in increasing order
+## (or the draws of the family's rU, where it has one).  A reflected
+## variable is 1 - psi(E / V), from the same draws.
 ## A node's V is kept only until its last child's V is drawn.
 ## A plain copula (a root without children, none of its variables
 ## reflected) whose family has a cheaper exact method (the family's rflat)
@@ -114,7 +115,8 @@ rnac_stream <- function(n, model, approx, put = NULL) {
       ## 1 - psi(E / V) for a reflected one, from log V
       P <- fam$Uprep(V)
       for (j in node$vars)
-        put(j, if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
+        put(j, if (!is.null(fam$rU)) fam$rU(n, P, node$theta, refl[j])
+               else if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
                else fam$U(rexp(n), P, node$theta))
       P <- NULL
     }

@@ -24,6 +24,8 @@ theta2tau <- function(family, theta) {
   call <- sys.call()
   fam <- nac_family_get(check_family(family, call = call))
   check_given(theta, "theta", call)
+  if (nac_npar(fam) > 1L)
+    return(tau_map_rows(tau_check_pars(theta, fam, call), fam$tau, theta))
   th <- tau_check_theta(theta, fam, call)
   tau_map(th, fam$tau, theta)
 }
@@ -32,6 +34,9 @@ tau2theta <- function(family, tau) {
   call <- sys.call()
   fam <- nac_family_get(check_family(family, call = call))
   check_given(tau, "tau", call)
+  if (nac_npar(fam) > 1L)
+    check_fail(sprintf("'family' must be a one-parameter family: Kendall's tau does not determine the %d parameters of the %s family",
+                       nac_npar(fam), fam$name), call)
   top <- tau_model_max(fam)
   t <- if (is.null(top))
     tau_check_values(tau, "tau", fam$name, 0, fam$tau_max, upper_open = TRUE,
@@ -61,6 +66,13 @@ tailDependence <- function(family, theta) {
   call <- sys.call()
   fam <- nac_family_get(check_family(family, call = call))
   check_given(theta, "theta", call)
+  if (nac_npar(fam) > 1L) {
+    th <- tau_check_pars(theta, fam, call)
+    out <- as.data.frame(th)
+    out$lower <- tau_map_rows(th, fam$tail_lower, NULL)
+    out$upper <- tau_map_rows(th, fam$tail_upper, NULL)
+    return(out)
+  }
   th <- tau_check_theta(theta, fam, call)
   data.frame(theta = th, lower = fam$tail_lower(th),
              upper = fam$tail_upper(th))
@@ -95,6 +107,53 @@ tau_check_theta <- function(theta, fam, call) {
                    text = format_interval(r$lower, r$upper, FALSE,
                                           !r$upper_closed),
                    call = call)
+}
+
+## The parameters of a family of several, checked as tau_check_theta()
+## checks theta, each against its range with its lower bound included: a
+## vector of one value per parameter, or a matrix with a column per
+## parameter (NA and NaN allowed).  Returns the matrix of doubles, a row
+## per parameter vector, the columns named by the parameters.
+tau_check_pars <- function(theta, fam, call) {
+  p <- nac_npar(fam)
+  ok <- (is.numeric(theta) || (is.logical(theta) && all(is.na(theta)))) &&
+    (if (is.matrix(theta)) ncol(theta) == p
+     else is.null(dim(theta)) && length(theta) == p)
+  if (ok) {
+    th <- matrix(as.double(theta), ncol = p,
+                 dimnames = list(if (is.matrix(theta)) rownames(theta),
+                                 fam$par_names))
+    for (j in seq_len(p)) {
+      r <- fam$ranges[[j]]
+      y <- th[!is.na(th[, j]), j]
+      ok <- ok && all(y >= r$lower &
+                        (if (r$upper_closed) y <= r$upper else y < r$upper))
+    }
+  }
+  if (!ok) {
+    iv <- vapply(fam$ranges, function(r)
+      format_interval(r$lower, r$upper, FALSE, !r$upper_closed), "")
+    check_fail(sprintf("'theta' must be a numeric vector c(%s) or a matrix of %d columns, with %s, for the %s family",
+                       paste(fam$par_names, collapse = ", "), p,
+                       paste(fam$par_names, "in", iv, collapse = " and "),
+                       fam$name), call)
+  }
+  th
+}
+
+## f applied to the rows of the parameter matrix th without NA or NaN; a
+## row with an NA gives NA, one with NaN (and no NA) NaN.  The names of
+## the result are the matrix's row names where x (the argument th was
+## checked from) is a matrix.
+tau_map_rows <- function(th, f, x) {
+  out <- rep(NA_real_, nrow(th))
+  ok <- which(rowSums(is.na(th)) == 0)
+  if (length(ok))
+    out[ok] <- f(th[ok, , drop = FALSE])
+  out[rowSums(is.nan(th)) > 0 & rowSums(is.na(th) & !is.nan(th)) == 0] <- NaN
+  if (is.matrix(x) && !is.null(rownames(x)))
+    names(out) <- rownames(x)
+  out
 }
 
 ## f applied to the values of v other than NA and NaN, which stay in

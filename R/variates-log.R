@@ -29,16 +29,19 @@ log_sinpi <- function(a, ac) log(sin(pi * pmin(a, ac)))
 ##   S = sin(alpha pi U) / sin(pi U)^(1/alpha)
 ##       * (sin((1 - alpha) pi U) / E)^((1 - alpha) / alpha).
 ## Draws n uniforms, then n exponentials; alpha = 1 (S = 1) draws nothing.
-rstable_log <- function(n, alpha, Ialpha = 1 - alpha) {
+## With 'uniform_E' the exponentials are E = -log(W) from n more uniforms
+## W (their inverse, which costs less than rexp(), and whose logarithm the
+## formula takes).
+rstable_log <- function(n, alpha, Ialpha = 1 - alpha, uniform_E = FALSE) {
   if (alpha == 1)
     return(numeric(n))
   U <- runif(n)
-  E <- rexp(n)
+  lE <- if (uniform_E) log(-log(runif(n))) else log(rexp(n))
   Uc <- 1 - U
   aU <- alpha * U
   bU <- Ialpha * U
   log_sinpi(aU, Uc + bU) - log_sinpi(U, Uc) / alpha +
-    (Ialpha / alpha) * (log_sinpi(bU, Uc + aU) - log(E))
+    (Ialpha / alpha) * (log_sinpi(bU, Uc + aU) - lE)
 }
 
 ## n logarithms of Gamma(shape, 1) variates.  For shape < 1 by

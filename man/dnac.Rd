@@ -4,7 +4,8 @@
 \description{
   Evaluates the density of a \code{\link{nacModel}} at points of the unit
   cube, or its logarithm, for trees of any depth and fan-out in each of the
-  five families.
+  five families and their outer powers (BB1, BB6, AMH-Gumbel,
+  Frank-Gumbel; \code{\link{nacModel}}).
 }
 \usage{
 dnac(u, model, log = FALSE)

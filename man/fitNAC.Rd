@@ -30,7 +30,9 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     (\code{\link{pobs}}) give the same fit.  For the methods, an object
     of class \code{"nacFit"} or \code{"summary.nacFit"}.}
   \item{family}{one or more of \code{"AMH"}, \code{"Clayton"},
-    \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"} (case is ignored).
+    \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"} and of the
+    outer-power families \code{"BB1"}, \code{"BB6"}, \code{"AMH-Gumbel"}
+    and \code{"Frank-Gumbel"} (\code{\link{nacModel}}; case is ignored).
     With \code{model} it may be left out; given, it must be the model's
     family.}
   \item{tol}{\code{NULL} (the default), to merge a group into its
@@ -146,6 +148,21 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     should rounding break it the parent's parameter is lowered to the
     child's.  Both kinds of clamping are recorded in the result and
     shown by \code{print()} and \code{summary()}.
+
+    An outer-power family has two parameters per node, \code{theta}
+    shared by the tree and \code{delta} rising from the root, which the
+    nodes' taus do not determine.  Its fit on Kendall's tau is a moment
+    fit: the nodes' taus (clamped as above, to the base family's lower
+    end and to \eqn{1 - 10^{-4}}{1 - 1e-4}) are kept, and \code{theta}
+    is taken from the root, whose tau is split evenly on the scale of
+    \eqn{\log(1 - \tau)}{log(1 - tau)} between the base family and the
+    outer power:
+    \eqn{1 - \tau_\theta = \sqrt{1 - \tau_{root}}}{1 - tau_theta = sqrt(1 - tau_root)}
+    (\eqn{\tau_\theta}{tau_theta} the base's tau at \code{theta}, kept
+    in the base's range), and each node's \code{delta} gives its own tau,
+    \eqn{\delta = (1 - \tau_\theta)/(1 - \tau)}{delta = (1 - tau_theta) / (1 - tau)}.
+    It is the start of maximum likelihood, which is the fit to use for
+    these families.
   }
   \subsection{Maximum likelihood}{
     With \code{method = "ml"} the parameters maximise the
@@ -170,7 +187,13 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     \code{\link{optim}}'s \code{"L-BFGS-B"}.  The same scale serves every
     family (whose ranges of \eqn{\theta}{theta} differ, bounded for AMH and
     not for Clayton), its increments have no units, and nesting is the
-    order of the taus.  A fit of \eqn{d = 10}{d = 10} variables in five
+    order of the taus.  For an outer-power family the shared
+    \code{theta} is on the scale of its base family's tau in the same
+    way, and each node's \code{delta} on that of Gumbel's,
+    \eqn{1 - 1/\delta}{1 - 1/delta}: \eqn{\delta_{root} = 1 +
+    e^{\eta}}{delta_root = 1 + e^eta} and \eqn{\delta_{child} =
+    \delta_{parent}(1 + e^{\eta_c})}{delta_child = delta_parent (1 +
+    e^eta_c)}.  A fit of \eqn{d = 10}{d = 10} variables in five
     nodes to 2000 observations takes 3 to 5 seconds, in nine nodes 14 to
     21.  Where the maximisation stops at a boundary that is no maximum
     (the likelihood rising as a node moves off it, which the flat ends of
@@ -209,10 +232,10 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     no standard error is given.
 
     With several families, each is fitted by maximum likelihood on the
-    same tree and the one with the largest log-likelihood kept (the
-    smallest AIC: every family has the same number of parameters,
-    one per node); the table of their log-likelihoods and AICs is kept
-    with it.
+    same tree and the one with the largest log-likelihood kept; the
+    table of their log-likelihoods and AICs is kept with it.  Every
+    one-parameter family has one parameter per node, an outer-power
+    family one more (its shared \code{theta}), which its AIC counts.
   }
   \subsection{Fits on Kendall's tau}{
     With \code{method = "tau"} the log-likelihood at the estimates is
@@ -223,7 +246,9 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     the delta method, \eqn{d\theta/d\tau = 1/\tau'(\theta)}{dtheta/dtau =
     1/tau'(theta)}: they need no model of the margins, since Kendall's tau
     depends on the ranks alone.  Nodes whose tau or parameter was clamped
-    have none.
+    have none.  For an outer-power family the moment fit's parameters are
+    a function of the nodes' taus, whose Jacobian (by central
+    differences) carries the jackknife covariance to them.
   }
   \subsection{Several families}{
     When \code{family} names several families with \code{method =
@@ -292,13 +317,15 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     children's subtrees): \code{parent} (the row of the node's parent,
     0 for the root), \code{depth} (0 for the root), \code{vars} (a list
     of the node's own variables), \code{theta}, \code{tau} (the tau of
-    the family at \code{theta}), \code{tau_data}, \code{tau_min},
+    the family at \code{theta}; for an outer-power family the columns
+    \code{theta} and \code{delta} come before it), \code{tau_data},
+    \code{tau_min},
     \code{tau_max} (the average, smallest and largest tau of the data
     over the pairs of variables whose lowest common node it is),
     \code{pairs} (their number), \code{range_clamped} (whether
     \code{tau_data} was clamped into the family's range) and
-    \code{nesting_clamped} (whether \code{theta} was lowered to a
-    child's);}
+    \code{nesting_clamped} (whether \code{theta}, or an outer-power
+    family's \code{delta}, was lowered to a child's);}
   \item{statistics}{when several families were fitted, their
     Cramér--von Mises statistics, named by family; otherwise
     \code{NULL};}
@@ -313,7 +340,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
   \item{tree}{\code{"agglomeration"} or \code{"given"} (the tree of
     \code{model});}
   \item{loglik, df}{the log-likelihood at the estimate and the number of
-    parameters (nodes);}
+    parameters (nodes, and the shared \code{theta} of an outer-power
+    family);}
   \item{vcov}{the covariance matrix of the parameters (see Details),
     \code{NA} where there is none;}
   \item{optim}{for \code{method = "ml"}, how the maximisation ended:
@@ -337,7 +365,9 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
   the column names of \code{x}), its parameter, its standard error, its
   tau, and the average,
   smallest and largest tau of the data at the node, in one block at the
-  console width (long lists of variables are wrapped).  The methods for
+  console width (long lists of variables are wrapped); for an
+  outer-power family the shared \code{theta} with its standard error on
+  a line above the table, and each node's \code{delta} in it.  The methods for
   \code{print()} return their argument invisibly.
 }
 \references{
@@ -380,6 +410,12 @@ AIC(fit, ml)
 ## maximum likelihood for a tree you give
 fitNAC(U, model = nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:5)),
        method = "ml")
+
+## both tails at once: BB1 by maximum likelihood, theta shared by the
+## nodes and a delta for each
+bb <- fitNAC(U, "BB1", method = "ml")
+coef(bb)
+AIC(ml, bb)
 
 ## negative dependence: Examination and Education against Fertility and
 ## Agriculture in the swiss data; variables are reflected to fit it

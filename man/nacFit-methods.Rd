@@ -42,7 +42,11 @@
   The parameters are those of the nodes in the order in which
   \code{print()} and \code{summary()} show them (a node, then its
   children's subtrees), named \code{"theta[1]"} (the root),
-  \code{"theta[2]"}, and so on.
+  \code{"theta[2]"}, and so on.  For an outer-power family
+  (\code{"BB1"} and the others of \code{\link{nacModel}}) they are the
+  \code{theta} that every node shares, named \code{"theta"}, then the
+  nodes' \code{delta}s in the same order, \code{"delta[1]"},
+  \code{"delta[2]"}, and so on.
 
   \code{vcov()} is, for a fit by maximum likelihood, the inverse of the
   observed information, which takes the margins as known (see
@@ -53,12 +57,14 @@
 
   \code{logLik()} is the log-likelihood of the pseudo-observations at the
   estimate, for a fit on Kendall's tau too, with one degree of freedom
-  per node, so that \code{AIC()} and \code{BIC()} compare fits of either
+  per parameter (per node, and one more for the shared \code{theta} of
+  an outer-power family), so that \code{AIC()} and \code{BIC()} compare fits of either
   method, of several families and trees, on the same data.
 
   \code{confint()} gives Wald intervals, the estimate plus and minus the
-  normal quantile times the standard error, clipped to the family's range
-  of the parameter (Gumbel's interval does not reach below 1, say).  The
+  normal quantile times the standard error, clipped to the range of the
+  parameter (Gumbel's interval does not reach below 1, nor a
+  \code{delta}'s, say).  The
   intervals are marginal: the nesting condition, which ties a child's
   parameter to its parent's, is not imposed on them.
 
@@ -70,7 +76,7 @@
 \value{
   \code{coef()}: the named vector of the parameters.  \code{vcov()}: their
   covariance matrix.  \code{logLik()}: an object of class
-  \code{"logLik"} with attributes \code{df} (the number of nodes) and
+  \code{"logLik"} with attributes \code{df} (the number of parameters) and
   \code{nobs}.  \code{nobs()}: the number of observations.
   \code{confint()}: a matrix with one row per parameter and columns for
   the lower and upper limits, labelled with their levels as

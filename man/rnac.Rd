@@ -74,6 +74,19 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
         stable with Laplace transform \eqn{\exp(-t^\alpha)}{exp(-t^alpha)}.}
       \item{Joe:}{at the root, Sibuya with parameter \eqn{1/\theta}{1/theta}; given \eqn{V_p}{Vp}, the sum of \eqn{V_p}{Vp} Sibuya(\eqn{\alpha}{alpha})
         variates.}
+      \item{Outer powers (BB1, BB6, AMH-Gumbel, Frank-Gumbel):}{at the
+        root, \eqn{V_\theta^\delta S}{V_theta^delta S}, with
+        \eqn{V_\theta}{V_theta} the base family's root variate (drawn
+        first) and \eqn{S} positive stable with Laplace transform
+        \eqn{\exp(-t^{1/\delta})}{exp(-t^(1/delta))} (drawn next; none
+        for \eqn{\delta = 1}{delta = 1}); given \eqn{V_p}{Vp}, with the
+        shared \eqn{\theta}{theta} and
+        \eqn{\alpha = \delta_p/\delta_c}{alpha = delta_p / delta_c},
+        \eqn{V_p^{1/\alpha} S}{Vp^(1/alpha) S} as for Gumbel.  Each
+        stable variate takes two uniforms (Kanter's representation, its
+        exponential as \eqn{-\log W}{-log W}), and each variable's
+        exponential \eqn{E_j}{E_j} is \eqn{-\log W_j}{-log W_j} for a
+        uniform \eqn{W_j}{W_j}.}
     }
     A child with the parameter of its parent has \eqn{V_c = V_p}{Vc = Vp},
     and a root at independence (AMH \eqn{\theta = 0}{theta = 0}, Gumbel or
@@ -136,7 +149,8 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     \code{n <= blocksize} the draws are made from R's current stream, node
     by node in preorder (a node, then the subtrees of its children in
     order); at each node first its \eqn{V} (\code{n} values), then
-    \code{n} standard exponential variates (\code{\link{rexp}}) for each
+    \code{n} standard exponential variates (\code{\link{rexp}}; for the
+    outer-power families \code{n} uniforms) for each
     of its own variables in increasing order; a plain Clayton copula
     draws \code{n} uniforms (\code{\link{runif}}) for each variable in
     increasing order. The result is allocated

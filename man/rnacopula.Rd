@@ -17,7 +17,8 @@ rnacopula(n, family, theta0, theta1, d, d0 = 0)
     is taken; a data frame, a list or a character vector is refused).}
   \item{family}{the Archimedean family, one of \code{"AMH"},
     \code{"Clayton"}, \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"},
-    matched ignoring case.}
+    matched ignoring case (the families of one parameter per node; the
+    outer-power families' models are built with \code{\link{nacModel}}).}
   \item{theta0}{parameter of the root copula, a single number in the
     family's range (see \code{\link{nacModel}}).}
   \item{theta1}{parameters of the child copulas, one per child, each in

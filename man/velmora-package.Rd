@@ -12,7 +12,8 @@
 }
 \details{
   Nested Archimedean copulas of any depth in five families (AMH, Clayton,
-  Frank, Gumbel, Joe):
+  Frank, Gumbel, Joe) and their outer powers of two parameters, with
+  both tails (BB1, BB6, AMH-Gumbel, Frank-Gumbel):
   \itemize{
     \item \code{\link{nacModel}}: a model, a tree of nodes each with a
       family, a parameter, its own variables and its child nodes;

@@ -17,6 +17,30 @@
 
 ref_fams <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
 
+# The outer-power families psi_theta(t^(1/delta)) and their base families;
+# a node's theta is c(theta, delta) there.
+ref_outer <- c(BB1 = "Clayton", BB6 = "Joe", "AMH-Gumbel" = "AMH",
+               "Frank-Gumbel" = "Frank")
+
+# The parameters of the nodes of a tree of an outer-power family from the
+# nodes' Kendall's taus (a child's at least its parent's): theta shared,
+# taking most of the smallest tau, 1 - tau_theta = (1 - min tau)^(3/4)
+# (a third of it for AMH, within its range), from theta_of(), and each
+# node's delta the rest, delta = (1 - tau_theta) / (1 - tau); a list.
+outer_pars <- function(base, taus, theta_of = function(t) tau2theta(base, t)) {
+  tb <- 1 - (1 - min(taus))^0.75
+  if (base == "AMH") tb <- tb / 3
+  theta <- theta_of(tb)
+  lapply(pmax(1, (1 - theta2tau(base, theta)) / (1 - taus)), function(d) c(theta, d))
+}
+
+# Every family of the references.
+ref_all <- c(ref_fams, names(ref_outer))
+
+# The nodes' parameters of a reference tree of family f from their taus.
+ref_pars <- function(f, taus)
+  if (f %in% names(ref_outer)) outer_pars(ref_outer[[f]], taus) else tau2theta(f, taus)
+
 # ---- univariate truncated series: mpfr vectors of coefficients 0..N
 
 ser_exp <- function(a) {
@@ -55,8 +79,11 @@ ser_pow <- function(a, r) {
 }
 ser_const <- function(x, a) { a[1] <- a[1] + x; a }   # a + x
 
-# The generators psi and their inverses applied to a series a.
+# The generators psi and their inverses applied to a series a; an outer
+# power psi_theta(t^(1/delta)), psi_theta^{-1}(u)^delta from its base's.
 ser_psi <- function(fam, a, th) {
+  if (fam %in% names(ref_outer))
+    return(ser_psi(ref_outer[[fam]], ser_pow(a, 1 / th[2]), th[1]))
   switch(fam,
          AMH = (1 - th) * ser_pow(ser_const(-th, ser_exp(a)), -1),
          Clayton = ser_pow(ser_const(1, a), -1 / th),
@@ -65,6 +92,8 @@ ser_psi <- function(fam, a, th) {
          Joe = ser_const(1, -ser_pow(ser_const(1, -ser_exp(-a)), 1 / th)))
 }
 ser_phi <- function(fam, a, th) {
+  if (fam %in% names(ref_outer))
+    return(ser_pow(ser_phi(ref_outer[[fam]], a, th[1]), th[2]))
   switch(fam,
          AMH = ser_log(ser_const(th, (1 - th) * ser_pow(a, -1))),
          Clayton = ser_const(-1, ser_pow(a, -th)),
@@ -243,18 +272,18 @@ ref_plog <- function(model, u, prec = 320) {
 ref_trees <- list(
   # 1 at the root, 2 in a child with the grandchild 3:4, 5 in a second child
   d5 = function(f, th)
-    nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
-                               nacModel(f, th[4], 5))),
+    nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2, nacModel(f, th[[3]], 3:4)),
+                                 nacModel(f, th[[4]], 5))),
   d20 = function(f, th)
-    nacModel(f, th[1], 1:2,
-             list(nacModel(f, th[2], 3:5, list(nacModel(f, th[3], 6:9),
-                                               nacModel(f, th[4], 10:12))),
-                  nacModel(f, th[5], 13:16, nacModel(f, th[6], 17:20)))),
-  d60flat = function(f, th) nacModel(f, th[1], 1:60),
+    nacModel(f, th[[1]], 1:2,
+             list(nacModel(f, th[[2]], 3:5, list(nacModel(f, th[[3]], 6:9),
+                                                 nacModel(f, th[[4]], 10:12))),
+                  nacModel(f, th[[5]], 13:16, nacModel(f, th[[6]], 17:20)))),
+  d60flat = function(f, th) nacModel(f, th[[1]], 1:60),
   # four children of six variables with two grandchildren of four each
   d60 = function(f, th)
-    nacModel(f, th[1], 1:4, lapply(0:3, function(i) {
+    nacModel(f, th[[1]], 1:4, lapply(0:3, function(i) {
       b <- 4 + 14 * i
-      nacModel(f, th[2], b + 1:6, list(nacModel(f, th[3], b + 7:10),
-                                       nacModel(f, th[4], b + 11:14)))
+      nacModel(f, th[[2]], b + 1:6, list(nacModel(f, th[[3]], b + 7:10),
+                                         nacModel(f, th[[4]], b + 11:14)))
     })))

@@ -3,10 +3,32 @@
 families <- velmora:::nac_family_names()
 family_object <- function(f) velmora:::nac_family_get(f)
 
+# The families whose nodes have one parameter, and the outer-power families
+# (theta and delta per node) with the name of their base family.
+family_npar <- function(f) length(family_object(f)$par_names)
+families1 <- families[vapply(families, family_npar, 0L) == 1L]
+outer_base <- function(f) family_object(f)$base$name
+
 # Kendall's taus scaled into a family's range of tau: for a family whose
 # tau stays below tau_max < 1 the profile is scaled by tau_max (and kept
 # below it), so that one profile serves every family.
 family_taus <- function(f, taus) {
   tm <- family_object(f)$tau_max
   if (tm == 1) taus else pmin(taus * tm, tm * (1 - 1e-9))
+}
+
+# The parameters of the nodes of a tree, from their Kendall's taus (a
+# child's at least its parent's), as nacModel() takes them, indexed by
+# [[k]]: theta for a one-parameter family (a tau of 0 gives 1e-4 where the
+# range is open at 0); for an outer-power family as outer_pars()
+# (helper-density-reference.R) gives them.
+family_par <- function(f, taus) {
+  fam <- family_object(f)
+  if (family_npar(f) == 1L) {
+    th <- tau2theta(f, taus)
+    if (!fam$range$lower_closed) th[th == fam$range$lower] <- 1e-4
+    return(th)
+  }
+  b <- outer_base(f)
+  outer_pars(b, taus, function(t) family_par(b, t))
 }

@@ -41,13 +41,67 @@ test_that("bivariate densities match their closed forms", {
   }
 })
 
+# BB1 and BB6 in closed form (Joe 1997, Sect. 5.2), for numbers of Rmpfr:
+# the copula C and the density c = psi''(phi(u) + phi(v)) phi'(u) phi'(v).
+closed_bb <- list(
+  BB1 = function(u, v, th, de) {
+    x <- u^-th - 1
+    y <- v^-th - 1
+    s <- (x^de + y^de)^(1 / de)
+    C <- (1 + s)^(-1 / th)
+    list(C = C, d = C * (1 + s)^-2 * s^(1 - 2 * de) * (th * (de - 1) + (th * de + 1) * s) *
+           (x * y)^(de - 1) * (u * v)^(-th - 1))
+  },
+  BB6 = function(u, v, th, de) {
+    a <- 1 / de
+    b <- 1 / th
+    phi <- function(u) {
+      X <- -log1p(-(1 - u)^th)
+      list(p = X^de, d = de * X^(de - 1) * th * (1 - u)^(th - 1) / (1 - (1 - u)^th))
+    }
+    pu <- phi(u)
+    pv <- phi(v)
+    t <- pu$p + pv$p
+    y <- -expm1(-t^a)
+    w <- 1 - y
+    x1 <- a * t^(a - 1)
+    x2 <- a * (a - 1) * t^(a - 2)
+    list(C = 1 - y^b,
+         d = b * w * y^(b - 2) * ((1 - b) * w * x1^2 + y * (x1^2 - x2)) * pu$d * pv$d)
+  })
+
+test_that("bivariate BB1 and BB6 densities and distribution functions are the closed forms to 1e-10", {
+  skip_if_not_installed("Rmpfr")
+  # a grid with points within 0.02 of the edges; theta and delta over the
+  # range met in practice (tau up to 0.97), the closed forms in 256 bits
+  g <- c(0.005, 0.02, 0.1, 0.3, 0.5, 0.7, 0.9, 0.98, 0.995)
+  uv <- as.matrix(expand.grid(g, g))
+  U <- Rmpfr::mpfr(uv[, 1], 256)
+  V <- Rmpfr::mpfr(uv[, 2], 256)
+  pars <- list(BB1 = expand.grid(th = c(0.1, 0.5, 2, 6), de = c(1, 1.3, 2.5, 6)),
+               BB6 = expand.grid(th = c(1, 1.5, 3, 6), de = c(1, 1.3, 2.5, 6)))
+  for (f in names(pars)) for (k in seq_len(nrow(pars[[f]]))) {
+    th <- pars[[f]]$th[k]
+    de <- pars[[f]]$de[k]
+    ref <- closed_bb[[f]](U, V, Rmpfr::mpfr(th, 256), Rmpfr::mpfr(de, 256))
+    m <- nacModel(f, c(th, de), 1:2)
+    label <- sprintf("%s, theta %g, delta %g", f, th, de)
+    expect_lt(max(abs(dnac(uv, m) / as.numeric(ref$d) - 1)), 1e-10, label = label)
+    expect_lt(max(abs(pnac(uv, m) / as.numeric(ref$C) - 1)), 1e-10, label = label)
+  }
+})
+
 fixture <- readRDS(test_path("fixtures", "density.rds"))
+# the same cases of the outer-power families (make-density.R outer)
+fixture_outer <- readRDS(test_path("fixtures", "density-outer.rds"))
+dlog_cases <- c(fixture$dlog, fixture_outer$dlog)
 model_of <- function(cs) ref_trees[[cs$tree]](cs$family, cs$theta)
 
 test_that("log-densities match high-precision references up to dimension 60", {
   # trees of dimension 5, 20 and 60 (flat and three levels), Kendall's tau
-  # up to 0.95 (AMH up to 0.33), points near the corners and mixed
-  for (cs in fixture$dlog) {
+  # up to 0.95 (AMH up to 0.33), points near the corners and mixed; the
+  # outer-power families with theta shared and delta up to 12
+  for (cs in dlog_cases) {
     if (!all(cs$diff)) next
     d <- length(cs$u)
     tol <- (if (d > 20) 1e-8 else 1e-9) * max(1, abs(cs$ref))
@@ -57,7 +111,7 @@ test_that("log-densities match high-precision references up to dimension 60", {
 })
 
 test_that("derivatives in a part of the variables match references", {
-  for (cs in fixture$dlog) {
+  for (cs in dlog_cases) {
     if (all(cs$diff)) next
     got <- velmora:::nac_dlog(matrix(cs$u, 1), model_of(cs), cs$diff)
     expect_lte(abs(got - cs$ref), 1e-9 * max(1, abs(cs$ref)))
@@ -67,9 +121,9 @@ test_that("derivatives in a part of the variables match references", {
 test_that("references computed here agree (a few cheap cases)", {
   skip_if_not_installed("Rmpfr")
   set.seed(4)
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
-    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
+    m <- nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3))
     u <- c(runif(1), 1e-5, 1 - 1e-5)
     for (diff in list(c(TRUE, TRUE, TRUE), c(FALSE, TRUE, FALSE))) {
       got <- velmora:::nac_dlog(matrix(u, 1), m, diff)
@@ -80,15 +134,15 @@ test_that("references computed here agree (a few cheap cases)", {
 })
 
 test_that("log.p gives log C, also where C underflows", {
-  for (cs in fixture$plog) {
+  for (cs in c(fixture$plog, fixture_outer$plog)) {
     got <- pnac(cs$u, model_of(cs), log.p = TRUE)
     expect_lte(abs(got - cs$ref), 1e-10 * max(1, abs(cs$ref)))
   }
   # and log(pnac()) where C is moderate
   set.seed(3)
   x <- matrix(runif(50), ncol = 5)
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.2, 0.3, 0.25) else c(0.3, 0.6, 0.9, 0.8))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.1, 0.2, 0.3, 0.25) else c(0.3, 0.6, 0.9, 0.8))
     m <- ref_trees$d5(f, th)
     expect_equal(pnac(x, m, log.p = TRUE), log(pnac(x, m)), tolerance = 1e-13,
                  label = f)
@@ -110,9 +164,9 @@ test_that("the density integrates to the copula", {
   # in three: integrating the density in u_3 from 0 to b gives the
   # derivative in u_1 and u_2 at u_3 = b, and that in u_2 from 0 to a the
   # derivative in u_1 at u_2 = a
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.15, 0.3) else c(0.3, 0.7))
-    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.15, 0.3) else c(0.3, 0.7))
+    m <- nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3))
     d12 <- function(x) exp(velmora:::nac_dlog(x, m, c(TRUE, TRUE, FALSE)))
     lhs <- integrate(function(t) dnac(cbind(0.4, 0.7, t), m), 0, 0.5,
                      rel.tol = 1e-11)$value
@@ -129,8 +183,8 @@ test_that("conditional distributions from the derivatives are distributions", {
   # C(u_k | u_1..u_{k-1}) is the derivative in u_1..u_{k-1} at
   # (u_1..u_k, 1, .., 1) over the same at (u_1..u_{k-1}, 1, .., 1)
   grid <- c(0, 1e-8, 0.1, 0.3, 0.6, 0.9, 1 - 1e-8, 1)
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.2, 0.3, 0.25) else c(0.3, 0.6, 0.95, 0.8))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.1, 0.2, 0.3, 0.25) else c(0.3, 0.6, 0.95, 0.8))
     m <- ref_trees$d5(f, th)
     u <- c(0.3, 0.8, 0.05, 0.6, 0.5)
     # the first variable's derivative at (u_1, 1, .., 1) is 1: a uniform margin
@@ -153,10 +207,10 @@ test_that("conditional distributions from the derivatives are distributions", {
 test_that("the density is exchangeable within a node and between alike children", {
   set.seed(5)
   x <- matrix(runif(60), ncol = 6)
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.3) else c(0.3, 0.8))
-    m <- nacModel(f, th[1], 1:2, list(nacModel(f, th[2], 3:4),
-                                      nacModel(f, th[2], 5:6)))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.1, 0.3) else c(0.3, 0.8))
+    m <- nacModel(f, th[[1]], 1:2, list(nacModel(f, th[[2]], 3:4),
+                                        nacModel(f, th[[2]], 5:6)))
     ref <- dnac(x, m, log = TRUE)
     for (p in list(c(2, 1, 3:6), c(1, 2, 4, 3, 5, 6), c(1, 2, 5, 6, 3, 4)))
       expect_equal(dnac(x[, p], m, log = TRUE), ref, tolerance = 1e-13,
@@ -180,19 +234,19 @@ test_that("points are given as a vector, a matrix or a data frame; NA gives NA",
 test_that("on the boundary of the cube the density is 0, never NaN", {
   edge <- rbind(c(0, 0.5, 0.5), c(1, 0.5, 0.5), c(0.5, 0.5, 1), c(0, 1, 0.5),
                 c(1, 1, 1), c(0, 0, 0))
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
-    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
+    m <- nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3))
     expect_identical(dnac(edge, m), rep(0, nrow(edge)), label = f)
     expect_identical(dnac(edge, m, log = TRUE), rep(-Inf, nrow(edge)), label = f)
   }
 })
 
 test_that("log-densities stay finite where the density leaves the double range", {
-  # Clayton and Gumbel in dimension 60 near the lower and upper corners;
-  # near the lower one the density exceeds 1e300
-  for (f in c("Clayton", "Gumbel")) {
-    m <- nacModel(f, tau2theta(f, 0.9), 1:60)
+  # Clayton, Gumbel and BB1 in dimension 60 near the lower and upper
+  # corners; near the lower one the density exceeds 1e300
+  for (f in c("Clayton", "Gumbel", "BB1")) {
+    m <- nacModel(f, ref_pars(f, 0.9)[[1]], 1:60)
     l <- dnac(rbind(rep(1e-10, 60), rep(1 - 1e-10, 60)), m, log = TRUE)
     expect_true(all(is.finite(l)) && l[1] > 709, label = f)
     expect_identical(dnac(rep(1e-10, 60), m), Inf)

@@ -3,9 +3,14 @@
 
 # Parameters across a family's range: independence or near it, moderate and
 # strong dependence (tau up to 0.98 of tau_max), and model_upper where it
-# is finite.
+# is finite; for an outer-power family the base's, each with a delta from 1
+# up to 20, both rising (as a list of c(theta, delta), indexed by [[k]]).
 family_thetas <- function(f) {
   fam <- family_object(f)
+  if (family_npar(f) > 1L) {
+    th <- family_thetas(outer_base(f))
+    return(Map(c, th, c(1, 1.1, 1.5, 2.5, 5, 20)[seq_along(th)]))
+  }
   th <- tau2theta(f, family_taus(f, c(1e-6, 0.2, 0.5, 0.8, 0.98)))
   top <- fam$range$model_upper
   if (isTRUE(velmora:::nac_theta_ok(fam, top)) && fam$tau(top) < fam$tau_max)
@@ -33,12 +38,12 @@ test_that("psi and psi^{-1} are inverse to each other on their log scales", {
     for (th in family_thetas(f)) {
       lt <- fam$psiInv_log(u, th)
       expect_equal(fam$psi_lt(lt, th), u, tolerance = 1e-9,
-                   label = sprintf("%s theta %g", f, th))
+                   label = sprintf("%s theta %s", f, toString(th)))
       t <- exp(lt[abs(lt) < 300])
       expect_equal(fam$psi(t, th), fam$psi_lt(log(t), th), tolerance = 1e-13,
-                   label = sprintf("%s theta %g", f, th))
+                   label = sprintf("%s theta %s", f, toString(th)))
     }
-    th <- family_thetas(f)[3]
+    th <- family_thetas(f)[[3]]
     expect_identical(fam$psi(c(0, Inf), th), c(1, 0), label = f)
     expect_identical(fam$psiInv_log(c(0, 1), th), c(Inf, -Inf), label = f)
   }
@@ -50,12 +55,12 @@ test_that("the inner generator is psi_p^{-1}(psi_c(t)), and t itself for equal p
     fam <- family_object(f)
     th <- family_thetas(f)
     for (k in 2:4) {
-      tp <- th[k - 1]
-      tc <- th[k + 1]
+      tp <- th[[k - 1]]
+      tc <- th[[k + 1]]
       direct <- fam$psiInv_log(fam$psi_lt(lt, tc), tp)
       ok <- is.finite(direct)
       expect_equal(fam$inner_log(lt, tp, tc)[ok], direct[ok], tolerance = 1e-8,
-                   label = sprintf("%s %g in %g", f, tc, tp))
+                   label = sprintf("%s %s in %s", f, toString(tc), toString(tp)))
       expect_equal(fam$inner_log(lt, tc, tc), lt, tolerance = 1e-12, label = f)
     }
   }
@@ -65,9 +70,15 @@ test_that("tau rises from 0 at the lower end of the range towards tau_max, and i
   for (f in families) {
     fam <- family_object(f)
     th <- family_thetas(f)
-    tau <- fam$tau(th)
+    tau <- vapply(th, fam$tau, 0)
     expect_true(all(diff(tau) > 0) && all(tau > 0 & tau < fam$tau_max), label = f)
-    expect_identical(fam$tau(fam$range$lower), 0, label = f)
+    lower <- unname(vapply(fam$ranges, `[[`, 0, "lower"))
+    expect_identical(fam$tau(lower), 0, label = f)
+    # two parameters per node: tau does not determine them
+    if (family_npar(f) > 1L) {
+      expect_null(fam$iTau, label = f)
+      next
+    }
     expect_equal(fam$iTau(tau), th, tolerance = 1e-10, label = f)
     expect_identical(fam$iTau(0), fam$range$lower, label = f)
   }
@@ -75,7 +86,7 @@ test_that("tau rises from 0 at the lower end of the range towards tau_max, and i
 
 test_that("the tail-dependence coefficients are the limits of the copula", {
   for (f in families) {
-    th <- family_thetas(f)[4]
+    th <- family_thetas(f)[[4]]
     m <- nacModel(f, th, 1:2)
     td <- tailDependence(f, th)
     u <- 1e-200
@@ -96,15 +107,15 @@ test_that("V at the root has the Laplace transform psi, and a child's V that of 
   s <- c(0.1, 1, 5)
   for (f in families) {
     fam <- family_object(f)
-    th <- family_thetas(f)[c(2, 4)]
+    th <- family_par(f, family_taus(f, c(0.2, 0.8)))
     set.seed(17)
-    V0 <- velmora:::nac_rV0(fam, 20000, th[1])
-    V1 <- velmora:::nac_rV01(fam, V0, th[1], th[2], 10000)
+    V0 <- velmora:::nac_rV0(fam, 20000, th[[1]])
+    V1 <- velmora:::nac_rV01(fam, V0, th[[1]], th[[2]], 10000)
     # V0 ~ F0(theta_p) and V1 | V0 ~ F01 make V1 ~ F0(theta_c)
     for (k in seq_along(s)) {
-      expect_lt(abs(lt_z(exp(V0$lv), s[k], fam$psi(s[k], th[1]))), 4.5,
+      expect_lt(abs(lt_z(exp(V0$lv), s[k], fam$psi(s[k], th[[1]]))), 4.5,
                 label = sprintf("%s root, s = %g", f, s[k]))
-      expect_lt(abs(lt_z(exp(V1$lv), s[k], fam$psi(s[k], th[2]))), 4.5,
+      expect_lt(abs(lt_z(exp(V1$lv), s[k], fam$psi(s[k], th[[2]]))), 4.5,
                 label = sprintf("%s child, s = %g", f, s[k]))
     }
     if (!is.null(V0$v)) {
@@ -117,7 +128,7 @@ test_that("V at the root has the Laplace transform psi, and a child's V that of 
 test_that("U = psi(E / V) lies inside (0, 1) at the strongest dependence", {
   for (f in families) {
     fam <- family_object(f)
-    th <- rev(family_thetas(f))[1]
+    th <- rev(family_thetas(f))[[1]]
     set.seed(3)
     V <- velmora:::nac_rV0(fam, 5000, th)
     U <- fam$U(rexp(5000), fam$Uprep(V), th)
@@ -134,10 +145,10 @@ test_that("1 - psi keeps its accuracy where psi is near 1", {
     for (th in family_thetas(f)) {
       lt <- fam$psiInv_log(u, th)
       expect_equal(fam$psi1m_lt(lt, th), w, tolerance = 1e-9,
-                   label = sprintf("%s theta %g", f, th))
+                   label = sprintf("%s theta %s", f, toString(th)))
       lt <- log(c(0.5, 2, 10))
       expect_equal(fam$psi1m_lt(lt, th), 1 - fam$psi_lt(lt, th), tolerance = 1e-12,
-                   label = sprintf("%s theta %g", f, th))
+                   label = sprintf("%s theta %s", f, toString(th)))
     }
   }
 })
@@ -148,7 +159,7 @@ test_that("the derivative fields agree with the generator and its inverse", {
   for (f in families) {
     fam <- family_object(f)
     for (th in family_thetas(f)[2:4]) {
-      lab <- sprintf("%s theta %g", f, th)
+      lab <- sprintf("%s theta %s", f, toString(th))
       inv <- function(x) exp(fam$psiInv_log(x, th))
       expect_equal(exp(fam$psiInvD_log(u, th)), (inv(u - h) - inv(u + h)) / (2 * h),
                    tolerance = 1e-6, label = lab)
@@ -169,7 +180,7 @@ test_that("psi^{-1} at 1 - w keeps its accuracy where 1 - w rounds", {
   for (f in families) {
     fam <- family_object(f)
     for (th in family_thetas(f)[2:5]) {
-      lab <- sprintf("%s theta %g", f, th)
+      lab <- sprintf("%s theta %s", f, toString(th))
       lt <- fam$psiInv1m_log(w, th)
       ok <- is.finite(lt)
       expect_equal(fam$psi1m_lt(lt[ok], th), w[ok], tolerance = 1e-9, label = lab)

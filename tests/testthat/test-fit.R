@@ -24,15 +24,15 @@ node_taus <- function(m) {
 # into its parent, and siblings have different variables, so that each
 # tree has a single agglomerative representation.
 tree2 <- function(family, tau) {
-  th <- tau2theta(family, tau)
-  nacModel(family, th[1], 1:2, list(nacModel(family, th[2], 3:5),
-                                    nacModel(family, th[3], 6:7)))
+  th <- family_par(family, tau)
+  nacModel(family, th[[1]], 1:2, list(nacModel(family, th[[2]], 3:5),
+                                      nacModel(family, th[[3]], 6:7)))
 }
 tree3 <- function(family, tau) {
-  th <- tau2theta(family, tau)
-  nacModel(family, th[1], 1,
-           list(nacModel(family, th[2], 2:3, nacModel(family, th[3], 4:6)),
-                nacModel(family, th[2], 7:8)))
+  th <- family_par(family, tau)
+  nacModel(family, th[[1]], 1,
+           list(nacModel(family, th[[2]], 2:3, nacModel(family, th[[3]], 4:6)),
+                nacModel(family, th[[2]], 7:8)))
 }
 level_taus <- function(family)
   if (family == "AMH") c(0.05, 0.15, 0.3) else c(0.2, 0.5, 0.75)
@@ -172,9 +172,9 @@ test_that("fitNAC() clamps tau into the family's range and says so", {
 })
 
 test_that("the notes on clamps name one node, two nodes and more as in English", {
-  clamps <- function(range, nesting)
+  clamps <- function(range, nesting, family = "Clayton")
     capture.output(velmora:::nac_print_clamps(
-      data.frame(range_clamped = range, nesting_clamped = nesting)))
+      data.frame(range_clamped = range, nesting_clamped = nesting), family))
   expect_identical(clamps(c(FALSE, TRUE), c(FALSE, FALSE)),
                    "Average tau outside the family's range, clamped to it at node 2")
   expect_identical(clamps(c(TRUE, FALSE, TRUE), c(TRUE, TRUE, FALSE)),
@@ -183,6 +183,9 @@ test_that("the notes on clamps name one node, two nodes and more as in English",
   expect_identical(clamps(c(TRUE, TRUE, FALSE, TRUE), logical(4)),
                    "Average tau outside the family's range, clamped to it at nodes 1, 2 and 4")
   expect_identical(clamps(logical(2), logical(2)), character(0))
+  # an outer-power family's nodes nest by delta
+  expect_identical(clamps(c(FALSE, FALSE), c(TRUE, FALSE), "BB1"),
+                   "Delta lowered to a child's delta for nesting at node 1")
   # and in a fit: AMH reaches tau 1/3 at most
   set.seed(9)
   z <- matrix(rnorm(1200), 300)
@@ -235,6 +238,26 @@ test_that("gofNAC() rejects a wrong family and keeps the true one", {
     g <- gofNAC(u, fit, B = 19)
     expect_identical(g$p.value <= 0.05, cs$reject, label = cs$family)
   }
+})
+
+test_that("gofNAC() tests outer-power families, refitting every sample as the data were", {
+  set.seed(42)
+  m <- nacModel("BB1", c(1, 1.2), 1, nacModel("BB1", c(1, 2), 2:3))
+  x <- rnac(150, m)
+  # a model alone: its tree and parameters refitted on tau (the moment fit)
+  set.seed(2)
+  g <- gofNAC(x, m, B = 4)
+  expect_identical(g$method, "Cramer-von Mises test of a nested BB1 copula, parametric bootstrap")
+  expect_identical(g$p.value * 5, round(g$p.value * 5))
+  set.seed(2)
+  expect_identical(gofNAC(x, m, B = 4), g)
+  # a fit by maximum likelihood, by the Rosenblatt transform
+  fit <- fitNAC(x, "BB1", method = "ml")
+  set.seed(3)
+  r <- gofNAC(x, fit, method = "rosenblatt", B = 2)
+  expect_identical(r$method, paste("Anderson-Darling test of the Rosenblatt transform of a",
+                                   "nested BB1 copula fitted by maximum likelihood, parametric bootstrap"))
+  expect_true(is.finite(r$statistic))
 })
 
 test_that("gofNAC() returns an htest and repeats with the seed", {
@@ -337,7 +360,8 @@ test_that("gofNAC() reports one step of progress per replicate to progressr", {
 test_that("bad arguments are refused before anything is drawn", {
   good <- matrix(c(1, 4, 2, 8, 5, 7, 3, 6, 9), 3)
   m3 <- nacModel("Gumbel", 2, 1:3)
-  fams <- "'family' must be one or more of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""
+  fams <- paste("'family' must be one or more of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\",",
+                "\"BB1\", \"BB6\", \"AMH-Gumbel\", \"Frank-Gumbel\"")
   num <- "'x' must be a numeric matrix or data frame"
   cases <- list(
     list(quote(pobs(letters)), "'x' must be a numeric vector, matrix or data frame"),

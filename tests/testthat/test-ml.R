@@ -6,17 +6,30 @@
 
 thetas <- function(m) vapply(nac_nodes(m), function(r) r$node$theta, 0)
 
+# The coefficients of a model as a fit names them: the nodes' thetas in
+# preorder, or for an outer-power family the shared theta and the nodes'
+# deltas.
+coefs <- function(m) {
+  p <- lapply(nac_nodes(m), function(r) r$node$theta)
+  if (length(p[[1]]) == 1L) unlist(p) else c(p[[1]][1], vapply(p, `[`, 0, 2))
+}
+
 # Three nodes in a chain and a root with two children, at the taus of the
 # levels (AMH within its range).
 chain3 <- function(f, tau) {
-  th <- tau2theta(f, tau)
-  nacModel(f, th[1], 1, nacModel(f, th[2], 2:3, nacModel(f, th[3], 4:5)))
+  th <- family_par(f, tau)
+  nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3, nacModel(f, th[[3]], 4:5)))
 }
 fork3 <- function(f, tau) {
-  th <- tau2theta(f, tau)
-  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2:3), nacModel(f, th[3], 4:5)))
+  th <- family_par(f, tau)
+  nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2:3), nacModel(f, th[[3]], 4:5)))
 }
-ml_taus <- function(f) if (f == "AMH") c(0.05, 0.18, 0.31) else c(0.25, 0.5, 0.7)
+# (for an outer-power family a root's tau of 0.4 keeps its delta, 1.14,
+# some 7 standard errors off the boundary at 1)
+ml_taus <- function(f) {
+  if (f == "AMH") c(0.05, 0.18, 0.31)
+  else if (family_npar(f) > 1L) c(0.4, 0.55, 0.7) else c(0.25, 0.5, 0.7)
+}
 
 test_that("maximum likelihood lands within 4 standard errors of the truth and beats it in likelihood", {
   for (f in families) for (build in list(chain3, fork3)) {
@@ -35,7 +48,7 @@ test_that("maximum likelihood lands within 4 standard errors of the truth and be
                      lapply(nac_nodes(truth), function(r) r$node$vars), label = f)
     se <- sqrt(diag(vcov(fit)))
     expect_true(all(is.finite(se) & se > 0), label = f)
-    z <- (coef(fit) - thetas(truth)) / se
+    z <- (coef(fit) - coefs(truth)) / se
     expect_lt(max(abs(z)), 4, label = paste(f, max(abs(z))))
     ll_truth <- sum(dnac(pobs(x), truth, log = TRUE))
     ll_tau <- as.numeric(logLik(fitNAC(x, f)))
@@ -125,6 +138,19 @@ test_that("several families are each fitted and the largest likelihood kept", {
   expect_output(print(fit), "Family chosen by the log-likelihood: Joe")
 })
 
+# The jackknife variance of the average of the three Kendall's taus of the
+# columns of x, from the leave-one-out averages.
+jack_var_tau3 <- function(x) {
+  taua <- function(x) {
+    n <- nrow(x)
+    s <- function(j) sign(outer(x[, j], x[, j], "-"))
+    mean(c(sum(s(1) * s(2)), sum(s(1) * s(3)), sum(s(2) * s(3)))) / (n * (n - 1))
+  }
+  n <- nrow(x)
+  tj <- vapply(seq_len(n), function(k) taua(x[-k, ]), 0)
+  (n - 1) / n * sum((tj - mean(tj))^2)
+}
+
 test_that("a fit on Kendall's tau has its log-likelihood and jackknife standard errors", {
   set.seed(104)
   x <- rnac(40, nacModel("Gumbel", 2, 1:3))
@@ -133,15 +159,8 @@ test_that("a fit on Kendall's tau has its log-likelihood and jackknife standard 
   expect_identical(as.numeric(logLik(fit)), sum(dnac(pobs(x), fit$model, log = TRUE)))
   # theta = 1 / (1 - tau): the variance of theta is theta^4 times the
   # jackknife variance of the average of the three taus
-  taua <- function(x) {
-    n <- nrow(x)
-    s <- function(j) sign(outer(x[, j], x[, j], "-"))
-    mean(c(sum(s(1) * s(2)), sum(s(1) * s(3)), sum(s(2) * s(3)))) / (n * (n - 1))
-  }
-  n <- nrow(x)
-  tj <- vapply(seq_len(n), function(k) taua(x[-k, ]), 0)
-  var_tau <- (n - 1) / n * sum((tj - mean(tj))^2)
-  expect_equal(unname(vcov(fit)[1, 1]), coef(fit)[[1]]^4 * var_tau, tolerance = 1e-10)
+  expect_equal(unname(vcov(fit)[1, 1]), coef(fit)[[1]]^4 * jack_var_tau3(x),
+               tolerance = 1e-10)
   # clamped nodes have none
   set.seed(9)
   z <- matrix(rnorm(600), 200)
@@ -200,6 +219,85 @@ test_that("the methods of a fit answer as lm() fits do", {
   expect_output(print(fitNAC(x, "Frank", method = "ml")),
                 "Fitted by maximum likelihood to 200 observations, the tree by agglomeration")
   expect_output(print(fitNAC(x, "Frank", method = "ml")), "Log-likelihood [0-9.]+ \\(3 parameters\\), AIC -")
+})
+
+test_that("an outer-power family is fitted on tau by its documented moment fit", {
+  # theta from the root, 1 - tau_theta = sqrt(1 - tau_root); each node's
+  # delta = (1 - tau_theta) / (1 - tau_node), so that the model's taus are
+  # the data's
+  set.seed(112)
+  x <- rnac(300, fork3("BB1", c(0.2, 0.4, 0.6)))
+  fit <- fitNAC(x, "BB1")
+  tau <- fit$nodes$tau_data
+  tb <- 1 - sqrt(1 - tau[1])
+  theta <- tau2theta("Clayton", tb)
+  delta <- (1 - tb) / (1 - tau)
+  expect_identical(fit$method, "tau")
+  expect_equal(coef(fit), c(theta = theta, "delta[1]" = delta[1], "delta[2]" = delta[2],
+                            "delta[3]" = delta[3]), tolerance = 1e-13)
+  expect_equal(fit$nodes$theta, rep(theta, 3), tolerance = 1e-13)
+  expect_equal(fit$nodes$tau, tau, tolerance = 1e-10)
+  expect_identical(names(fit$nodes)[4:6], c("theta", "delta", "tau"))
+  expect_identical(attr(logLik(fit), "df"), 4L)
+  # the jackknife's standard errors by the delta method through the moment
+  # fit: for one node theta = 2 tb / (1 - tb) and delta = (1 - tau)^(-1/2)
+  # with 1 - tb = sqrt(1 - tau), so d theta / d tau = (1 - tau)^(-3/2) and
+  # d delta / d tau = (1 - tau)^(-3/2) / 2, times the jackknife variance of
+  # the average of the three taus
+  set.seed(104)
+  y <- rnac(40, nacModel("BB1", c(1, 1.5), 1:3))
+  one <- fitNAC(y, "BB1", tol = 2)
+  g <- (1 - one$nodes$tau_data)^-1.5 * c(1, 1 / 2)
+  expect_equal(unname(vcov(one)), outer(g, g) * jack_var_tau3(y), tolerance = 1e-5)
+  # the tree given
+  given <- fitNAC(x, model = fit$model)
+  expect_equal(coef(given), coef(fit), tolerance = 1e-14)
+})
+
+test_that("maximum likelihood of an outer-power family: theta shared, a delta per node", {
+  set.seed(113)
+  truth <- chain3("BB6", c(0.3, 0.5, 0.7))
+  x <- rnac(300, truth)
+  fit <- fitNAC(x, "BB6", method = "ml")
+  cf <- coef(fit)
+  expect_identical(names(cf), c("theta", "delta[1]", "delta[2]", "delta[3]"))
+  expect_identical(fit$df, 4L)
+  pars <- lapply(nac_nodes(fit$model), function(r) r$node$theta)
+  expect_identical(vapply(pars, `[`, 0, 1), rep(cf[["theta"]], 3))
+  expect_identical(vapply(pars, `[`, 0, 2), unname(cf[-1]))
+  expect_identical(fit$nodes$delta, unname(cf[-1]))
+  expect_identical(fit$nodes$tau, theta2tau("BB6", cbind(fit$nodes$theta, fit$nodes$delta)))
+  expect_identical(rownames(confint(fit)), names(cf))
+  expect_true(all(confint(fit)[, 1] >= c(1, 1, 1, 1)))
+  out <- capture.output(print(summary(fit)))
+  expect_true(any(grepl("^theta = [0-9.]+ \\(std. error [0-9.]+\\), shared by the nodes$", out)))
+  expect_true(any(grepl("^node +variables +delta +std. error +tau", out)))
+  # the nesting order: a child's delta at least its parent's
+  expect_true(all(diff(unname(cf[-1])) >= 0))
+  # choosing among families counts each one's parameters
+  both <- fitNAC(x, c("Joe", "BB6"), method = "ml")
+  ll <- both$choice$logLik
+  expect_identical(both$choice$AIC, -2 * ll + 2 * c(3, 4))
+  expect_identical(both$df, if (both$family == "Joe") 3L else 4L)
+  # a flat tree at delta = 1 is the base family at the same theta
+  m1 <- nacModel("BB6", c(2, 1), 1:3)
+  u <- pobs(x[, 1:3])
+  expect_equal(dnac(u, m1, log = TRUE), dnac(u, nacModel("Joe", 2, 1:3), log = TRUE),
+               tolerance = 1e-12)
+})
+
+test_that("on the stock index returns the survival BB1 copula by maximum likelihood reaches AIC -3850", {
+  # all four variables reflected: the fit of the reversed returns, or of a
+  # model given with its variables reflected
+  x <- diff(log(EuStockMarkets))
+  fit <- fitNAC(-x, "BB1", method = "ml")
+  expect_lt(AIC(fit), -3850)
+  refl <- fitNAC(x, model = nacReflect(fit$model, 1:4), method = "ml")
+  expect_equal(as.numeric(logLik(refl)), as.numeric(logLik(fit)), tolerance = 1e-6)
+  expect_identical(refl$model$reflect, 1:4)
+  # both tails: the lower tail of the returns from BB1's upper one
+  tl <- tailMatrix(refl)
+  expect_true(all(tl$lower[upper.tri(tl$lower)] > 0.3 & tl$upper[upper.tri(tl$upper)] > 0.1))
 })
 
 test_that("simulate() draws samples like the data and handles the seed as stats::simulate()", {

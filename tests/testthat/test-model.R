@@ -21,11 +21,16 @@ test_that("the parameter ranges are those of the families' Laplace transforms", 
     expect_s3_class(nacModel(x[1], as.numeric(x[2]), 1), "nacModel")
 })
 
+family_msg <- paste("'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\",",
+                    "\"BB1\", \"BB6\", \"AMH-Gumbel\", \"Frank-Gumbel\"")
+bb1_msg <- paste("'theta' must be a numeric vector c(theta, delta) with theta in (0, 1e+100]",
+                 "and delta in [1, 1e+100] for the BB1 family")
+
 bad_models <- list(
   list(quote(nacModel("Plackett", 2, 1)),
-       "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+       family_msg),
   list(quote(nacModel(c("Clayton", "Frank"), 2, 1)),
-       "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+       family_msg),
   list(quote(nacModel("AMH", 1, 1)),
        "'theta' must be a single number in [0, 1) for the AMH family"),
   list(quote(nacModel("Clayton", 0, 1)),
@@ -61,7 +66,28 @@ bad_models <- list(
   list(quote(nacModel("Joe")), "argument \"theta\" is missing, with no default"),
   list(quote(nacModel(theta = 2)), "argument \"family\" is missing, with no default"),
   list(quote(nacModel("Joe", 2, 1:2, list(nacModel("Joe", 3, 2:3)))),
-       "'vars' and 'children' must not share variables (variable 2 appears twice)")
+       "'vars' and 'children' must not share variables (variable 2 appears twice)"),
+  list(quote(nacModel("BB1", 2, 1)), bb1_msg),
+  list(quote(nacModel("BB1", c(2, 0.5), 1)), bb1_msg),
+  list(quote(nacModel("BB1", c(0, 2), 1)), bb1_msg),
+  list(quote(nacModel("BB1", c(2, NA), 1)), bb1_msg),
+  list(quote(nacModel("BB1", c(2, 2, 2), 1)), bb1_msg),
+  list(quote(nacModel("BB6", c(0.5, 2), 1)),
+       paste("'theta' must be a numeric vector c(theta, delta) with theta in [1, 1e+100]",
+             "and delta in [1, 1e+100] for the BB6 family")),
+  list(quote(nacModel("AMH-Gumbel", c(1, 2), 1)),
+       paste("'theta' must be a numeric vector c(theta, delta) with theta in [0, 1)",
+             "and delta in [1, 1e+100] for the AMH-Gumbel family")),
+  list(quote(nacModel("Frank-Gumbel", c(701, 2), 1)),
+       paste("'theta' must be a numeric vector c(theta, delta) with theta in (0, 700]",
+             "and delta in [1, 1e+100] for the Frank-Gumbel family")),
+  # a child of an outer-power family shares theta and has delta at least
+  # its parent's
+  list(quote(nacModel("BB1", c(2, 1.5), 1, nacModel("BB1", c(3, 1.5), 2:3))),
+       "'children' must have the parent's theta 2 and delta >= the parent's delta 1.5 (child 1 has theta 3, delta 1.5)"),
+  list(quote(nacModel("BB6", c(2, 3), 1, list(nacModel("BB6", c(2, 4), 2:3),
+                                               nacModel("BB6", c(2, 2.5), 4:5)))),
+       "'children' must have the parent's theta 2 and delta >= the parent's delta 3 (child 2 has theta 2, delta 2.5)")
 )
 
 test_that("each invalid node is refused with a message naming the argument", {
@@ -70,6 +96,23 @@ test_that("each invalid node is refused with a message naming the argument", {
     expect_identical(conditionMessage(err), case[[2]], label = deparse(case[[1]]))
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
   }
+})
+
+test_that("a node of an outer-power family keeps theta and delta as one vector", {
+  m <- nacModel("bb1", c(theta = 0.5, delta = 2), 1,
+                list(nacModel("BB1", c(0.5, 2), 2:3), nacModel("BB1", c(0.5, 3), 4)))
+  expect_identical(m$family, "BB1")
+  expect_identical(m$theta, c(0.5, 2))
+  expect_identical(m$children[[2]]$theta, c(0.5, 3))
+  out <- capture.output(print(m))
+  expect_identical(out, c(
+    "Nested Archimedean copula: BB1 family, dimension 4",
+    "  theta = 0.5, delta = 2 (tau = 0.6): variable 1",
+    "    theta = 0.5, delta = 2 (tau = 0.6): variables 2, 3",
+    "    theta = 0.5, delta = 3 (tau = 0.7333): variable 4"))
+  # rnacopula() takes the one-parameter families only
+  expect_error_no_draw(rnacopula(5, "BB1", c(1, 2), c(1, 3), 2),
+                       "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\"")
 })
 
 test_that("a model used as a whole must hold the variables 1 to d", {
@@ -113,7 +156,7 @@ test_that("a model changed or built by hand is checked again before anything is 
     list(within(unclass(m), theta <- NA),
          "'theta' must be a single number in [1, 1e+300] for the Gumbel family"),
     list(within(unclass(m), family <- "Foo"),
-         "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+         family_msg),
     list(within(unclass(m), family <- "Clayton"),
          "'children' must be of the Clayton family, as their parent (child 1 is Gumbel)"),
     list(within(unclass(m), vars <- c(1, 2)),
@@ -135,6 +178,14 @@ test_that("a model changed or built by hand is checked again before anything is 
   joe$children[[1]]$theta <- 0.5
   expect_error_no_draw(rnac(5, joe),
                        "'theta' must be a single number in [1, 1e+300] for the Joe family")
+  bb <- nacModel("BB6", c(2, 1.5), 1, nacModel("BB6", c(2, 2), 2:3))
+  bb$children[[1]]$theta <- c(2, 1.2)
+  expect_error_no_draw(rnac(5, bb),
+                       "'children' must have the parent's theta 2 and delta >= the parent's delta 1.5 (child 1 has theta 2, delta 1.2)")
+  bb$children[[1]]$theta <- 2
+  expect_error_no_draw(pnac(c(0.5, 0.5, 0.5), bb),
+                       paste("'theta' must be a numeric vector c(theta, delta) with theta in [1, 1e+100]",
+                             "and delta in [1, 1e+100] for the BB6 family"))
 })
 
 test_that("a hand-built model with doubles and a family in any case is taken as nacModel() takes it", {

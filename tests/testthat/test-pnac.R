@@ -16,6 +16,15 @@ plain <- list(
 thetas <- list(AMH = c(0.2, 0.5, 0.8), Clayton = c(0.5, 2, 5),
                Frank = c(1, 4, 9), Gumbel = c(1.3, 2, 4), Joe = c(1.3, 2, 4))
 
+# The outer powers psi(t^(1/delta)) and psi^{-1}(u)^delta of the base's,
+# with theta shared by the tree and delta rising.
+for (f in setdiff(families, families1)) local({
+  g <- plain[[outer_base(f)]]
+  plain[[f]] <<- list(psi = function(t, th) g$psi(t^(1 / th[2]), th[1]),
+                      inv = function(u, th) g$inv(u, th[1])^th[2])
+  thetas[[f]] <<- lapply(c(1.2, 1.5, 3), function(d) c(thetas[[outer_base(f)]][2], d))
+})
+
 points <- rbind(c(0.3, 0.6, 0.9, 0.5), c(0.05, 0.5, 0.2, 0.99),
                 c(0.8, 0.7, 0.9, 0.95), c(0.5, 0.5, 0.5, 0.5))
 
@@ -24,10 +33,10 @@ test_that("a three-level tree matches the nested closed form", {
   for (f in families) {
     th <- thetas[[f]]
     g <- plain[[f]]
-    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)))
-    C3 <- g$psi(g$inv(points[, 3], th[3]) + g$inv(points[, 4], th[3]), th[3])
-    C2 <- g$psi(g$inv(points[, 2], th[2]) + g$inv(C3, th[2]), th[2])
-    C1 <- g$psi(g$inv(points[, 1], th[1]) + g$inv(C2, th[1]), th[1])
+    m <- nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2, nacModel(f, th[[3]], 3:4)))
+    C3 <- g$psi(g$inv(points[, 3], th[[3]]) + g$inv(points[, 4], th[[3]]), th[[3]])
+    C2 <- g$psi(g$inv(points[, 2], th[[2]]) + g$inv(C3, th[[2]]), th[[2]])
+    C1 <- g$psi(g$inv(points[, 1], th[[1]]) + g$inv(C2, th[[1]]), th[[1]])
     expect_equal(pnac(points, m), C1, tolerance = 1e-13, label = f)
   }
 })
@@ -37,9 +46,9 @@ test_that("margins are uniform and the Frechet bounds hold at every strength", {
   u <- c(1e-12, 1e-3, 0.2, 0.5, 0.9, 1 - 1e-9)
   for (f in families) {
     tt <- if (f == "AMH") c(0.05, 0.2, 0.3, 0.333) else taus
-    th <- tau2theta(f, tt)
-    m <- nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[4], 3:4)),
-                                    nacModel(f, th[3], 5)))
+    th <- family_par(f, tt)
+    m <- nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2, nacModel(f, th[[4]], 3:4)),
+                                      nacModel(f, th[[3]], 5)))
     for (j in 1:5) {
       x <- matrix(1, length(u), 5)
       x[, j] <- u
@@ -58,8 +67,8 @@ test_that("margins are uniform and the Frechet bounds hold at every strength", {
 test_that("the CDF is non-decreasing in each coordinate at strong dependence", {
   grid <- c(0, 1e-300, 1e-20, 1e-5, 0.01, 0.3, 0.7, 0.99, 1 - 1e-10, 1)
   for (f in families) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.33) else c(0.5, 0.98))
-    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
+    th <- family_par(f, if (f == "AMH") c(0.1, 0.33) else c(0.5, 0.98))
+    m <- nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3))
     for (base in c(0.2, 0.95)) for (j in 1:3) {
       x <- matrix(base, length(grid), 3)
       x[, j] <- grid

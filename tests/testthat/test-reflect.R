@@ -3,8 +3,8 @@
 
 # A three-level tree of dimension 5 (as in test-rnac.R).
 tree3r <- function(f, th)
-  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
-                             nacModel(f, th[4], 5)))
+  nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2, nacModel(f, th[[3]], 3:4)),
+                               nacModel(f, th[[4]], 5)))
 
 test_that("nacReflect() toggles variables, and nesting carries them to the root", {
   m <- tree3r("Gumbel", c(1.5, 2, 3, 2.5))
@@ -57,12 +57,33 @@ C2 <- list(
     a <- (1 - u)^th
     b <- (1 - v)^th
     1 - (a + b - a * b)^(1 / th)
+  },
+  # the outer powers, th = c(theta, delta): psi_theta(S^(1/delta)) with
+  # S = phi_theta(u)^delta + phi_theta(v)^delta
+  BB1 = function(u, v, th) {
+    S <- (u^-th[1] - 1)^th[2] + (v^-th[1] - 1)^th[2]
+    (1 + S^(1 / th[2]))^(-1 / th[1])
+  },
+  BB6 = function(u, v, th) {
+    phi <- function(x) -log(1 - (1 - x)^th[1])
+    S <- phi(u)^th[2] + phi(v)^th[2]
+    1 - (1 - exp(-S^(1 / th[2])))^(1 / th[1])
+  },
+  "AMH-Gumbel" = function(u, v, th) {
+    phi <- function(x) log((1 - th[1]) / x + th[1])
+    S <- phi(u)^th[2] + phi(v)^th[2]
+    (1 - th[1]) / (exp(S^(1 / th[2])) - th[1])
+  },
+  "Frank-Gumbel" = function(u, v, th) {
+    phi <- function(x) -log1p(-exp(-th[1] * x) * expm1(-th[1] * (1 - x)) / expm1(-th[1]))
+    S <- phi(u)^th[2] + phi(v)^th[2]
+    -log1p(expm1(-th[1]) * exp(-S^(1 / th[2]))) / th[1]
   })
 
 test_that("d = 2: reflected and survival probabilities are the closed forms", {
   pts <- rbind(c(0.3, 0.6), c(0.05, 0.9), c(0.8, 0.7), c(0.5, 0.5))
   for (f in families) {
-    th <- tau2theta(f, family_taus(f, 0.5))
+    th <- family_par(f, family_taus(f, 0.5))[[1]]
     m <- nacModel(f, th, 1:2)
     C <- function(u, v) C2[[f]](u, v, th)
     u <- pts[, 1]
@@ -117,7 +138,7 @@ test_that("samples of reflected trees follow the reflected copula, draw for draw
                c(0.2, 0.3, 0.25, 0.2, 0.4))
   for (f in families) {
     tt <- family_taus(f, c(0.2, 0.45, 0.7, 0.6))
-    m <- tree3r(f, tau2theta(f, tt))
+    m <- tree3r(f, family_par(f, tt))
     r <- nacReflect(m, c(2, 5))
     set.seed(7)
     U <- rnac(n, r)
@@ -141,7 +162,7 @@ test_that("samples of reflected trees follow the reflected copula, draw for draw
 test_that("reflected values stay inside (0, 1) at strong dependence", {
   for (f in families) {
     tt <- family_taus(f, c(0.5, 0.9, 0.98, 0.98))
-    r <- nacReflect(tree3r(f, tau2theta(f, tt)), 1:5)
+    r <- nacReflect(tree3r(f, family_par(f, tt)), 1:5)
     set.seed(3)
     U <- rnac(5000, r)
     expect_true(all(U > 0 & U < 1), label = f)

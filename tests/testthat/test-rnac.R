@@ -5,8 +5,8 @@
 # and th[2] <= th[4]: variable 1 at the root, variable 2 in a child whose
 # own child holds 3:4, variable 5 in a second child.
 tree3 <- function(f, th)
-  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
-                             nacModel(f, th[4], 5)))
+  nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2, nacModel(f, th[[3]], 3:4)),
+                               nacModel(f, th[[4]], 5)))
 
 # Binomial z-scores of the empirical CDF of U against pnac() at the rows
 # of x.
@@ -38,6 +38,32 @@ test_that("the draws follow the documented order (AMH, rebuilt from base R)", {
   after <- runif(1)
   got <- with_seed(4, rnac(n, m))
   expect_identical(got$value, U)
+  expect_identical(got$next_uniform, after)
+})
+
+test_that("the draws of an outer-power family follow the documented order (AMH-Gumbel, rebuilt from base R)", {
+  # root (0.4, 1): the AMH variate, no stable one; child (0.4, 2): V_p^2 S
+  # with S positive stable of index 1/2 (Kanter: a uniform, then an
+  # exponential as -log of a uniform); a variable U =
+  # psi_AMH((-log W)^(1/delta) V^(-1/delta))
+  # from a uniform W; the reflected variable 3 is 1 - that
+  m <- nacReflect(nacModel("AMH-Gumbel", c(0.4, 1), 1,
+                           nacModel("AMH-Gumbel", c(0.4, 2), 2:3)), 3)
+  psi <- function(t) 0.6 / (expm1(t) + 0.6)
+  n <- 40
+  set.seed(6)
+  V0 <- 1 + rgeom(n, 0.6)
+  U1 <- psi(-log(runif(n)) / V0)
+  u <- runif(n)
+  e <- -log(runif(n))
+  a <- 1 / 2
+  S <- sin(a * pi * u) / sin(pi * u)^(1 / a) * (sin(a * pi * u) / e)^((1 - a) / a)
+  V1 <- V0^2 * S
+  U2 <- psi(sqrt(-log(runif(n))) / sqrt(V1))
+  U3 <- 1 - psi(sqrt(-log(runif(n))) / sqrt(V1))
+  after <- runif(1)
+  got <- with_seed(6, rnac(n, m))
+  expect_equal(got$value, cbind(U1, U2, U3, deparse.level = 0), tolerance = 1e-13)
   expect_identical(got$next_uniform, after)
 })
 
@@ -79,7 +105,7 @@ test_that("samples follow the closed-form CDF, with uniform margins and Kendall'
   taus <- c(0.2, 0.45, 0.7, 0.6)
   for (f in families) {
     tt <- if (f == "AMH") c(0.05, 0.15, 0.3, 0.25) else taus
-    th <- tau2theta(f, tt)
+    th <- family_par(f, tt)
     m <- tree3(f, th)
     set.seed(2024)
     U <- rnac(n, m)
@@ -107,9 +133,8 @@ test_that("at strong dependence every value is inside (0, 1) and the law holds",
       list(c(0, 0.3, 1/3 - 1e-9, 0.33), c(0.3, 1/3 - 1e-6, 1/3 - 1e-12, 1/3 - 1e-9))
     else strong_cases
     for (tt in cases) {
-      th <- tau2theta(f, tt)
-      # independence is theta -> 0 for Clayton and Frank
-      th[th == 0] <- 1e-4
+      # (independence is theta -> 0 for Clayton and Frank: 1e-4 there)
+      th <- family_par(f, tt)
       m <- tree3(f, th)
       set.seed(98)
       U <- rnac(n, m)

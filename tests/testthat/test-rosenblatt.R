@@ -26,12 +26,38 @@ cond2 <- list(
 thetas2 <- list(AMH = c(0, 0.3, 0.9), Clayton = c(0.3, 2, 8),
                 Frank = c(0.5, 5, 20), Gumbel = c(1, 1.5, 4), Joe = c(1, 1.5, 4))
 
+# The outer powers, th = c(theta, delta): with a = 1/delta, x = phi(u) =
+# phi_theta(u)^delta and S = x + phi_theta(v)^delta,
+#   C(v | u) = psi'(S) / psi'(x) = (S / x)^(a - 1) psi_theta'(S^a) / psi_theta'(x^a),
+# from the base's psi_theta' (up to its sign) and phi_theta.
+cond_outer <- function(dpsi, phi) function(u, v, th) {
+  a <- 1 / th[2]
+  x <- phi(u, th[1])^th[2]
+  S <- x + phi(v, th[1])^th[2]
+  (S / x)^(a - 1) * dpsi(S^a, th[1]) / dpsi(x^a, th[1])
+}
+cond2[["BB1"]] <- cond_outer(function(s, th) (1 + s)^(-1 / th - 1),
+                             function(u, th) expm1(-th * log(u)))
+cond2[["BB6"]] <- cond_outer(function(s, th) exp(-s) * (-expm1(-s))^(1 / th - 1),
+                             function(u, th) -log1p(-(1 - u)^th))
+cond2[["Frank-Gumbel"]] <- cond_outer(
+  # e^-s / (1 - (1 - e^-theta) e^-s), the latter a sum of positive terms
+  function(s, th) exp(-s) / (-expm1(-s) + exp(-th - s)),
+  # -log((1 - e^{-theta u}) / (1 - e^{-theta})), accurate near u = 1
+  function(u, th) -log1p(-exp(-th * u) * expm1(-th * (1 - u)) / expm1(-th)))
+cond2[["AMH-Gumbel"]] <- cond_outer(function(s, th) exp(s) / (exp(s) - th)^2,
+                                    function(u, th) log((1 - th) / u + th))
+thetas2[["BB1"]] <- list(c(0.3, 1.2), c(2, 1.5), c(8, 3))
+thetas2[["BB6"]] <- list(c(1, 1.2), c(1.5, 2), c(4, 3))
+thetas2[["Frank-Gumbel"]] <- list(c(0.5, 1.3), c(5, 2), c(20, 1.5))
+thetas2[["AMH-Gumbel"]] <- list(c(0, 1.5), c(0.3, 2), c(0.9, 3))
+
 test_that("bivariate conditional distributions match their closed forms", {
   g <- c(0.02, 0.2, 0.5, 0.7, 0.97)
   uv <- as.matrix(expand.grid(g, g))
   for (f in names(cond2)) for (th in thetas2[[f]]) {
     E <- rosenblatt(uv, nacModel(f, th, 1:2))
-    label <- sprintf("%s, theta %g", f, th)
+    label <- sprintf("%s, theta %s", f, toString(th))
     expect_identical(E[, 1], uv[, 1], label = label)
     expect_equal(E[, 2], cond2[[f]](uv[, 1], uv[, 2], th), tolerance = 1e-12,
                  label = label)
@@ -39,12 +65,15 @@ test_that("bivariate conditional distributions match their closed forms", {
 })
 
 fixture <- readRDS(test_path("fixtures", "rosenblatt.rds"))
+# the same cases of the outer-power families (make-rosenblatt.R outer)
+fixture_outer <- readRDS(test_path("fixtures", "rosenblatt-outer.rds"))
 
 test_that("log conditional distributions match high-precision references", {
   # three levels, Kendall's tau up to 0.95 (AMH up to 0.33), points within
   # 1e-6 of 0 and 1, the independence root, children with their parent's
-  # theta; values of C from 1e-281 to 1 - 1e-54
-  for (cs in fixture) {
+  # theta; values of C from 1e-281 to 1 - 1e-54; the outer-power families
+  # with theta shared, the base family at the root
+  for (cs in c(fixture, fixture_outer)) {
     E <- rosenblatt(cs$u, ref_trees$d5(cs$family, cs$theta))
     label <- paste(cs$family, cs$strength, paste(signif(cs$u, 2), collapse = " "))
     expect_true(all(E > 0 & E < 1), label = label)
@@ -55,9 +84,9 @@ test_that("log conditional distributions match high-precision references", {
 
 test_that("references computed here agree (a few cheap cases)", {
   skip_if_not_installed("Rmpfr")
-  for (f in ref_fams) {
-    th <- tau2theta(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
-    m <- nacModel(f, th[1], 1, nacModel(f, th[2], 2:3))
+  for (f in ref_all) {
+    th <- ref_pars(f, if (f == "AMH") c(0.1, 0.3) else c(0.4, 0.9))
+    m <- nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3))
     u <- c(0.4, 1e-5, 1 - 1e-5)
     E <- rosenblatt(u, m)
     for (k in 2:3) {
@@ -73,8 +102,8 @@ test_that("references computed here agree (a few cheap cases)", {
 # Three levels: 1 at the root, 2 in a child with the grandchild 3:4, 5 in
 # a second child.
 tree5 <- function(f, th)
-  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
-                             nacModel(f, th[4], 5)))
+  nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2, nacModel(f, th[[3]], 3:4)),
+                               nacModel(f, th[[4]], 5)))
 taus5 <- function(f) family_taus(f, c(0.3, 0.6, 0.9, 0.7))
 
 # The transform E of a sample: inside (0, 1), uniform columns (KS) and
@@ -93,7 +122,7 @@ expect_independent_uniforms <- function(E, label) {
 test_that("samples of the model go to independent uniforms and back", {
   n <- 2000
   for (f in families) {
-    m <- tree5(f, tau2theta(f, taus5(f)))
+    m <- tree5(f, family_par(f, taus5(f)))
     set.seed(7)
     U <- rnac(n, m)
     E <- rosenblatt(U, m)
@@ -109,15 +138,15 @@ test_that("samples of the model go to independent uniforms and back", {
 test_that("values stay inside (0, 1) near the ends and at strong dependence", {
   # dimension 20, Kendall's tau up to 0.95, points within 1e-6 of the ends
   tree20 <- function(f, th)
-    nacModel(f, th[1], 1:2,
-             list(nacModel(f, th[2], 3:5, list(nacModel(f, th[3], 6:9),
-                                               nacModel(f, th[4], 10:12))),
-                  nacModel(f, th[5], 13:16, nacModel(f, th[6], 17:20))))
+    nacModel(f, th[[1]], 1:2,
+             list(nacModel(f, th[[2]], 3:5, list(nacModel(f, th[[3]], 6:9),
+                                                 nacModel(f, th[[4]], 10:12))),
+                  nacModel(f, th[[5]], 13:16, nacModel(f, th[[6]], 17:20))))
   set.seed(8)
   ends <- matrix(sample(c(1e-6, 2e-7, 1 - 1e-6, 1 - 3e-7, 0.5), 200, TRUE), 10)
   lows <- matrix(sample(c(1e-6, 2e-7, 1e-3, 0.5, 0.9), 200, TRUE), 10)
   for (f in families) {
-    m <- tree20(f, tau2theta(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85))))
+    m <- tree20(f, family_par(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85))))
     E <- rosenblatt(ends, m)
     expect_true(all(!is.na(E) & E > 0 & E < 1), label = f)
     # the inverse at uniforms near the ends, and back
@@ -223,7 +252,7 @@ test_that("conditional samples follow the exact conditional laws", {
   # given a sample's own column, the rows are a sample of the model: its
   # Kendall's taus are the model's
   for (f in families) {
-    m <- tree5(f, tau2theta(f, taus5(f)))
+    m <- tree5(f, family_par(f, taus5(f)))
     set.seed(11)
     U <- rnac(1500, m)
     G <- U[, 3, drop = FALSE]
@@ -231,8 +260,9 @@ test_that("conditional samples follow the exact conditional laws", {
     X <- rnac(1500, m, given = G)
     expect_identical(X[, 3], U[, 3])
     tau <- cor(X, method = "kendall")
-    want <- theta2tau(f, c(m$theta, m$children[[1]]$theta,
-                           m$children[[1]]$children[[1]]$theta))
+    want <- vapply(list(m$theta, m$children[[1]]$theta,
+                        m$children[[1]]$children[[1]]$theta),
+                   function(p) theta2tau(f, p), 0)
     expect_lt(max(abs(c(tau[1, 3], tau[2, 3], tau[3, 4]) - want)), 0.05,
               label = f)
   }
@@ -284,7 +314,7 @@ test_that("reflected variables: the bivariate closed forms, also near 0", {
   for (f in names(cond2)) for (th in thetas2[[f]][-1]) for (cs in cases) {
     m <- nacReflect(nacModel(f, th, 1:2), cs[[1]])
     want <- cs[[2]](function(u, v) cond2[[f]](u, v, th), uv[, 1], uv[, 2])
-    label <- sprintf("%s, theta %g, reflected %s", f, th, toString(cs[[1]]))
+    label <- sprintf("%s, theta %s, reflected %s", f, toString(th), toString(cs[[1]]))
     E <- rosenblatt(uv, m)
     expect_identical(E[, 1], uv[, 1], label = label)
     # (the closed form keeps its accuracy absolutely where it is small)
@@ -317,7 +347,7 @@ test_that("reflected trees: one minus the conditional distribution agrees with t
   set.seed(14)
   P <- matrix(sample(c(g, 1 - g), 2000, TRUE), 400)
   for (f in families) {
-    m0 <- tree5(f, tau2theta(f, taus5(f)))
+    m0 <- tree5(f, family_par(f, taus5(f)))
     E <- rosenblatt(P, nacReflect(m0, 1:5))
     E0 <- rosenblatt(1 - P, m0)
     ok <- 1 - E0 > 1e-3 & 1 - E0 < 0.5
@@ -334,7 +364,7 @@ test_that("reflected trees: one minus the conditional distribution agrees with t
 test_that("reflected trees: samples go to independent uniforms and back, and are drawn given values", {
   n <- 1000
   for (f in families) {
-    m <- nacReflect(tree5(f, tau2theta(f, taus5(f))), c(2, 5))
+    m <- nacReflect(tree5(f, family_par(f, taus5(f))), c(2, 5))
     set.seed(12)
     U <- rnac(n, m)
     E <- rosenblatt(U, m)
@@ -376,12 +406,13 @@ test_that("the inverse reaches reflected targets far below the double precision 
 })
 
 fixture60 <- readRDS(test_path("fixtures", "rosenblatt60.rds"))
+fixture60_outer <- readRDS(test_path("fixtures", "rosenblatt60-outer.rds"))
 
 test_that("at d = 60 conditional distributions, reflected or not, match high-precision references", {
   # column 40 of three-level trees at tau up to 0.95, the other values
   # within 1e-6 of 0 or 1 or at 0.3 and 0.7; reflected values of 1 - C
-  # down to 1e-111
-  for (cs in fixture60) {
+  # down to 1e-111; the outer-power families with theta shared
+  for (cs in c(fixture60, fixture60_outer)) {
     m <- nacReflect(ref_trees$d60(cs$family, cs$theta), cs$reflect)
     E <- rosenblatt(cs$u, m)
     label <- paste(cs$family, if (length(cs$reflect)) "reflected")
@@ -393,7 +424,7 @@ test_that("at d = 60 conditional distributions, reflected or not, match high-pre
 test_that("reflected trees at tau 0.98 sample given values near the ends inside (0, 1)", {
   for (f in families) {
     taus <- if (f == "AMH") c(0.2, 0.3, 0.33, 0.33) else c(0.5, 0.9, 0.98, 0.98)
-    m <- nacReflect(tree5(f, tau2theta(f, taus)), c(2, 4))
+    m <- nacReflect(tree5(f, family_par(f, taus)), c(2, 4))
     set.seed(15)
     for (g in list(c("3" = 1e-6), c("4" = 1 - 1e-6))) {
       X <- rnac(1000, m, given = g)

@@ -31,12 +31,43 @@ test_that("theta2tau gives the closed forms and high-precision values", {
 })
 
 test_that("the lower end of each range is the independence copula", {
-  for (fam in families) {
+  for (fam in families1) {
     expect_identical(theta2tau(fam, theta_lower[[fam]]), 0, label = fam)
     expect_identical(tau2theta(fam, 0), theta_lower[[fam]], label = fam)
     expect_identical(tailDependence(fam, theta_lower[[fam]]),
                      data.frame(theta = theta_lower[[fam]], lower = 0,
                                 upper = 0), label = fam)
+  }
+  # an outer-power family at its base's lower end and delta = 1
+  for (fam in setdiff(families, families1)) {
+    low <- c(theta_lower[[outer_base(fam)]], 1)
+    expect_identical(theta2tau(fam, low), 0, label = fam)
+    expect_identical(tailDependence(fam, low),
+                     data.frame(theta = low[1], delta = 1, lower = 0, upper = 0),
+                     label = fam)
+  }
+})
+
+test_that("the outer-power families' taus and tail coefficients are the closed forms", {
+  # tau = 1 - (1 - tau_theta) / delta; BB1: lower 2^(-1/(theta delta)),
+  # upper 2 - 2^(1/delta); BB6: upper 2 - 2^(1/(theta delta)); the others
+  # the upper 2 - 2^(1/delta) alone (Joe 1997, Sect. 5.2)
+  th <- rbind(c(2, 2), c(0.5, 1 + 2^-40), c(5, 30))
+  expect_lt(rel_err(theta2tau("BB1", th), 1 - 2 / (th[, 2] * (th[, 1] + 2))), 1e-13)
+  expect_lt(rel_err(theta2tau("BB6", c(2, 2)), 1 - (pi^2 / 6 - 1) / 2), 1e-13)
+  up <- function(x) -2 * expm1(-log(2) * (x - 1) / x)     # 2 - 2^(1/x)
+  td <- tailDependence("BB1", th)
+  expect_identical(names(td), c("theta", "delta", "lower", "upper"))
+  expect_lt(rel_err(td$lower, 2^(-1 / (th[, 1] * th[, 2]))), 1e-13)
+  expect_lt(rel_err(td$upper, up(th[, 2])), 1e-12)
+  tj <- rbind(c(1.5, 2), c(1, 1 + 2^-40), c(4, 1))
+  td <- tailDependence("BB6", tj)
+  expect_identical(td$lower, c(0, 0, 0))
+  expect_lt(rel_err(td$upper, up(tj[, 1] * tj[, 2])), 1e-12)
+  for (f in c("Frank-Gumbel", "AMH-Gumbel")) {
+    td <- tailDependence(f, cbind(0.5, th[, 2]))
+    expect_identical(td$lower, c(0, 0, 0), label = f)
+    expect_lt(rel_err(td$upper, up(th[, 2])), 1e-12, label = f)
   }
 })
 
@@ -72,11 +103,20 @@ test_that("theta2tau agrees with 1 + 4 int_0^1 phi / phi' for every family", {
   thetas <- list(AMH = c(0.01, 0.5, 0.99), Clayton = c(0.1, 1, 7),
                  Frank = c(0.01, 2, 20), Gumbel = c(1.05, 2, 6),
                  Joe = c(1.05, 2, 6))
+  # an outer power phi_theta^delta: phi / phi' = (phi_theta / phi_theta') / delta
+  for (fam in setdiff(families, families1)) {
+    b <- outer_base(fam)
+    ratio[[fam]] <- local({
+      r <- ratio[[b]]
+      function(t, th) r(t, th[1]) / th[2]
+    })
+    thetas[[fam]] <- Map(c, thetas[[b]], c(1.2, 2, 4))
+  }
   for (fam in families) for (th in thetas[[fam]]) {
     int <- integrate(ratio[[fam]], 0, 1, th = th, rel.tol = 1e-12,
                      subdivisions = 1000L)$value
     expect_lt(rel_err(theta2tau(fam, th), 1 + 4 * int), 1e-10,
-              label = paste(fam, th))
+              label = paste(fam, toString(th)))
   }
 })
 
@@ -90,7 +130,7 @@ test_that("tau2theta and theta2tau are inverse to each other", {
   # over the whole range of each family (beyond the models' range, where
   # the family object's inverse serves), and through tau2theta() where
   # models reach
-  for (fam in families) {
+  for (fam in families1) {
     iTau <- family_object(fam)$iTau
     tau <- if (fam == "AMH") c(0, 1e-4, 0.01, 0.1, 0.2, 0.3, 0.3, 0.33, 0.333)
       else taus
@@ -135,7 +175,7 @@ test_that("tau2theta keeps theta accurate as tau approaches 1", {
 
 test_that("tailDependence gives the coefficients of each family", {
   th <- c(1, 1 + 2^-40, 2, 50)
-  for (fam in families) {
+  for (fam in families1) {
     theta <- if (fam == "AMH") c(0, 0.5, 0.99) else th
     got <- tailDependence(fam, theta)
     lower <- if (fam == "Clayton") 2^(-1 / theta) else 0 * theta
@@ -151,7 +191,7 @@ test_that("tailDependence gives the coefficients of each family", {
 })
 
 test_that("NA and NaN give NA and NaN; names and dimensions are kept", {
-  for (fam in families) {
+  for (fam in families1) {
     x <- c(a = NA, b = if (fam == "AMH") 0.2 else 1.5, c = NaN)
     tau <- theta2tau(fam, x)
     expect_identical(names(tau), c("a", "b", "c"))
@@ -164,6 +204,18 @@ test_that("NA and NaN give NA and NaN; names and dimensions are kept", {
     expect_identical(is.na(td$lower), c(TRUE, FALSE, TRUE))
     expect_identical(is.na(td$upper), c(TRUE, FALSE, TRUE))
   }
+  # a row of parameters with NA gives NA, with NaN (and no NA) NaN; row
+  # names are kept
+  x <- rbind(a = c(NA, 2), b = c(1.5, 2), c = c(1.5, NaN), d = c(NaN, NA))
+  for (fam in c("BB1", "BB6")) {
+    tau <- theta2tau(fam, x)
+    expect_identical(names(tau), c("a", "b", "c", "d"))
+    expect_identical(is.na(tau), c(a = TRUE, b = FALSE, c = TRUE, d = TRUE))
+    expect_identical(is.nan(tau), c(a = FALSE, b = FALSE, c = TRUE, d = FALSE))
+    td <- tailDependence(fam, x)
+    expect_identical(is.na(td$upper), c(TRUE, FALSE, TRUE, TRUE))
+  }
+  expect_identical(theta2tau("BB1", matrix(numeric(0), 0, 2)), numeric(0))
   expect_identical(theta2tau("Clayton", NA), NA_real_)
   m <- matrix(c(0, 0.5, 0.8, 0.9), 2, dimnames = list(c("x", "y"), NULL))
   expect_identical(dimnames(tau2theta("Frank", m)), dimnames(m))
@@ -171,7 +223,10 @@ test_that("NA and NaN give NA and NaN; names and dimensions are kept", {
 })
 
 test_that("out-of-range and non-numeric arguments are refused", {
-  family_msg <- "'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""
+  family_msg <- paste("'family' must be one of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\",",
+                      "\"BB1\", \"BB6\", \"AMH-Gumbel\", \"Frank-Gumbel\"")
+  pars_msg <- paste("'theta' must be a numeric vector c(theta, delta) or a matrix of 2 columns,",
+                    "with theta in %s and delta in [1, Inf), for the %s family")
   theta_msg <- "'theta' must be a numeric vector with values in %s for the %s family"
   tau_msg <- "'tau' must be a numeric vector with values in %s for the %s family"
   cases <- list(
@@ -194,7 +249,16 @@ test_that("out-of-range and non-numeric arguments are refused", {
     list(quote(tau2theta("Frank", TRUE)),
          sprintf(tau_msg, "[0, 0.994299142318913]", "Frank")),
     list(quote(tau2theta("Frank", 0.995)),
-         sprintf(tau_msg, "[0, 0.994299142318913]", "Frank")))
+         sprintf(tau_msg, "[0, 0.994299142318913]", "Frank")),
+    list(quote(theta2tau("BB1", 2)), sprintf(pars_msg, "[0, Inf)", "BB1")),
+    list(quote(theta2tau("BB1", c(2, 0.9))), sprintf(pars_msg, "[0, Inf)", "BB1")),
+    list(quote(theta2tau("bb6", cbind(0.5, 2))), sprintf(pars_msg, "[1, Inf)", "BB6")),
+    list(quote(tailDependence("AMH-Gumbel", c(1, 2))),
+         sprintf(pars_msg, "[0, 1)", "AMH-Gumbel")),
+    list(quote(theta2tau("Frank-Gumbel", matrix(1, 2, 3))),
+         sprintf(pars_msg, "[0, Inf)", "Frank-Gumbel")),
+    list(quote(tau2theta("BB1", 0.5)),
+         "'family' must be a one-parameter family: Kendall's tau does not determine the 2 parameters of the BB1 family"))
   for (case in cases) {
     err <- tryCatch(eval(case[[1]]), error = identity)
     expect_s3_class(err, "error")
