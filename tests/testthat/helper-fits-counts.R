@@ -27,12 +27,14 @@ fits_counts_data <- function() {
 fits_counts_record <- function() {
   x <- fits_counts_data()
   parts <- function(fit) unclass(fit)[fits_counts_keep]
-  out <- list(ties = parts(fitNAC(x$ties, "Gumbel")),
+  ## (the tied data bring fitNAC()'s warning of ties)
+  ties <- suppressWarnings(fitNAC(x$ties, "Gumbel"))
+  out <- list(ties = parts(ties),
               signs = parts(fitNAC(x$signs, c("Clayton", "Gumbel"))),
               negative = parts(suppressWarnings(fitNAC(x$negative, "Frank",
                                                        reflect = FALSE))))
   set.seed(14)
-  g <- gofNAC(x$ties, fitNAC(x$ties, "Gumbel"), B = 2)
+  g <- gofNAC(x$ties, ties, B = 2)
   out$gof <- list(statistic = g$statistic, p.value = g$p.value, boot = g$boot)
   out
 }

@@ -39,7 +39,7 @@ test_that("samples drawn given values follow the conditional distribution", {
   pts <- rbind(c(0.3, 0.4), c(0.7, 0.8), c(0.5, 0.2))
   n <- 4000
   for (f in families) {
-    th <- tau2theta(f, family_taus(f, c(0.3, 0.6, 0.8, 0.7)))
+    th <- family_par(f, family_taus(f, c(0.3, 0.6, 0.8, 0.7)))
     for (refl in list(integer(0), c(2L, 3L))) {
       m <- ref_trees$d5(f, th)
       if (length(refl)) m <- nacReflect(m, refl)

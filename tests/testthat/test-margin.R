@@ -3,14 +3,14 @@
 # Three levels: 1 at the root, 2 in a child with the grandchild 3:4, 5 in
 # a second child.
 tree5m <- function(f, th)
-  nacModel(f, th[1], 1, list(nacModel(f, th[2], 2, nacModel(f, th[3], 3:4)),
-                             nacModel(f, th[4], 5)))
+  nacModel(f, th[[1]], 1, list(nacModel(f, th[[2]], 2, nacModel(f, th[[3]], 3:4)),
+                             nacModel(f, th[[4]], 5)))
 
 test_that("a margin's distribution function is the copula with the other coordinates at 1", {
   set.seed(4)
   pts <- matrix(runif(40), 10)
   for (f in families) {
-    th <- tau2theta(f, family_taus(f, c(0.3, 0.6, 0.9, 0.7)))
+    th <- family_par(f, family_taus(f, c(0.3, 0.6, 0.9, 0.7)))
     for (refl in list(integer(0), c(2L, 4L))) {
       m <- tree5m(f, th)
       if (length(refl)) m <- nacReflect(m, refl)
