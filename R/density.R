@@ -225,9 +225,11 @@ dens_transform <- function(X, la, lw, tr) {
 ## and, for a child with a larger theta than its parent, the inner law's
 ## pieces and Bell table.  The nodes are planned from the last in preorder
 ## to the first, so that a node's children are planned before it, without
-## recursion.
+## recursion.  What does not depend on the thetas (dens_skeleton()) is
+## formed once for a tree, so that a likelihood evaluated at many thetas
+## of one tree forms it once; dens_theta() adds the rest for the thetas.
 
-dens_plan <- function(model, diff) {
+dens_skeleton <- function(model, diff) {
   nodes <- nac_nodes(model)
   parent <- vapply(nodes, `[[`, 0L, "parent")
   plan <- vector("list", length(nodes))
@@ -240,7 +242,8 @@ dens_plan <- function(model, diff) {
     kidD <- vapply(plan[kids], `[[`, 0L, "D")
     D <- k + sum(kidD)
     p <- list(family = node$family, theta = node$theta, vars = node$vars,
-              own = own, k = k, D = D, kids = kids, basis = dens$basis,
+              own = own, k = k, D = D, kids = kids, parent = parent[i],
+              basis = dens$basis,
               width = max(1, vapply(plan[kids], `[[`, 0, "width")))
     ## the products, in the order of the children with a message
     deg <- k
@@ -259,24 +262,43 @@ dens_plan <- function(model, diff) {
     }
     p$tabs <- tabs
     p$own_msg <- dens_own(k, dens$basis)
-    theta_p <- if (parent[i] > 0L) nodes[[parent[i]]]$node$theta
-    if (!is.null(theta_p) && D > 0L && node$theta > theta_p) {
-      inner <- dens$inner_bell(theta_p, node$theta, D)
-      p$aw <- inner$aw
-      p$tr <- dens_transform_table(dens_bell_log(inner$lc))
-    }
-    if (is.null(theta_p))
-      p$root <- dens_root(dens, node$theta, D)
     p$width <- max(p$width, (D + 1L)^2)
     plan[[i]] <- p
   }
   plan
 }
 
+## The plan of the skeleton 'plan' at the thetas 'theta' (in preorder).
+dens_theta <- function(plan, theta) {
+  for (i in seq_along(plan)) {
+    p <- plan[[i]]
+    p$theta <- theta[i]
+    p$aw <- p$tr <- p$root <- NULL
+    fam <- nac_family_get(p$family)
+    if (p$parent > 0L) {
+      theta_p <- theta[p$parent]
+      if (p$D > 0L && p$theta > theta_p) {
+        inner <- fam$inner_bell(theta_p, p$theta, p$D)
+        p$aw <- inner$aw
+        p$tr <- dens_transform_table(dens_bell_log(inner$lc))
+      }
+    } else p$root <- dens_root(fam, p$theta, p$D)
+    plan[[i]] <- p
+  }
+  plan
+}
+
+dens_plan <- function(model, diff) {
+  plan <- dens_skeleton(model, diff)
+  dens_theta(plan, vapply(plan, `[[`, 0, "theta"))
+}
+
 ## The moments of a root with parameter theta of the family object 'fam':
 ## a function of lt giving the length(lt) x (D + 1) matrix of
 ## log E[b_i(V) exp(-V T)], i = 0..D, T = exp(lt).
 dens_root <- function(fam, theta, D) {
+  force(theta)
+  force(D)
   if (is.na(fam$indep) || theta != fam$indep)
     return(fam$root_log(theta, D))
   ## V_0 = 1: E[b_i(1) e^{-T}], b_i(1) = 1 in the power basis and
@@ -333,6 +355,17 @@ dens_weights <- function(plan, u, comp = NULL) {
   s
 }
 
+## The elements of x in consecutive blocks of 'size' (the last shorter),
+## as a list of vectors: an index loop, which costs far less than split()
+## turning the block numbers into a factor.
+nac_blocks <- function(x, size) {
+  n <- length(x)
+  if (n <= size)
+    return(if (n) list(x) else list())
+  starts <- seq.int(1L, n, by = size)
+  lapply(starts, function(s) x[s:min(n, s + size - 1L)])
+}
+
 ## Points per block of the evaluation, so that no matrix of terms grows
 ## beyond about 2^20 values.
 dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
@@ -345,12 +378,12 @@ dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
 ## there) or a differentiated coordinate is 1 (the boundary of the cube,
 ## where the density is taken as 0), the value is -Inf.  With no variable
 ## differentiated it is log C.
-nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u))) {
+nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u)),
+                     plan = dens_plan(model, diff)) {
   n <- nrow(u)
   out <- rep(-Inf, n)
   if (!n)
     return(out)
-  plan <- dens_plan(model, diff)
   ## the point's coordinates 0 and 1: u_j, or 1 - u_j where comp is TRUE
   at0 <- u == 0
   at1 <- u == 1
@@ -365,7 +398,7 @@ nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u))) {
   size <- dens_block_rows(plan)
   if (!any(comp))
     comp <- NULL
-  for (b in split(rows, (seq_along(rows) - 1L) %/% size)) {
+  for (b in nac_blocks(rows, size)) {
     ub <- u[b, , drop = FALSE]
     r <- dens_eval(plan, ub, comp)
     X <- dens_expand(r$msg, length(b)) + t(plan[[1L]]$root(r$lt))

@@ -86,8 +86,9 @@ nac_ml_boundary <- 4
 nac_ml_decrement <- 1e-4
 
 ## The tree of a model as the likelihood takes it: the nodes in preorder,
-## each node's parent, the family object and the supremum of tau over the
-## family's models.
+## each node's parent, the family object, the supremum of tau over the
+## family's models, and the density's plan of the tree without its thetas
+## (formed once per fit).
 nac_ml_skeleton <- function(model) {
   recs <- nac_nodes(model)
   fam <- nac_family_get(model$family)
@@ -98,7 +99,9 @@ nac_ml_skeleton <- function(model) {
   parent <- vapply(recs, `[[`, 0L, "parent")
   list(nodes = lapply(recs, `[[`, "node"), parent = parent,
        kids = lapply(seq_along(recs), function(i) which(parent == i)),
-       K = length(recs), fam = fam, top = top)
+       K = length(recs), fam = fam, top = top,
+       plan = dens_skeleton(model, rep(TRUE, nac_dim(model))),
+       comp = nac_reflected(model, nac_dim(model)))
 }
 
 ## The model of the skeleton with the thetas 'theta' (in preorder), built
@@ -143,7 +146,8 @@ nac_ml_eta <- function(theta, sk) {
 
 ## The log-likelihood at the thetas, for the pseudo-observations u.
 nac_ml_loglik <- function(theta, sk, u)
-  sum(nac_dlog(u, nac_ml_model(theta, sk), rep(TRUE, ncol(u))))
+  sum(nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp,
+               dens_theta(sk$plan, theta)))
 
 ## The fit by maximum likelihood of the tree of 'start' (a model whose
 ## thetas are the start values) to the pseudo-observations u.  Warnings

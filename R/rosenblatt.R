@@ -429,7 +429,7 @@ ros_forward <- function(u, plan) {
   if (!n || d < 2L)
     return(E)
   size <- ros_block_rows(plan)
-  for (b in split(seq_len(n), (seq_len(n) - 1L) %/% size)) {
+  for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
     L <- matrix(0, nb, d)
     for (k in seq_len(d)) L[, k] <- ros_logphi(plan, u[b, k], k)
@@ -477,7 +477,7 @@ ros_inverse <- function(u, plan, g = 1L) {
   if (!n || g >= d)
     return(x)
   size <- ros_block_rows(plan)
-  for (b in split(seq_len(n), (seq_len(n) - 1L) %/% size)) {
+  for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
     L <- matrix(NA_real_, nb, d)
     for (k in seq_len(g)) L[, k] <- ros_logphi(plan, u[b, k], k)
@@ -555,7 +555,7 @@ ros_log_drop <- function(st, fx, s, rows) {
   J <- length(ros_es$x)
   out <- numeric(length(rows))
   size <- max(1L, floor(ros_block_rows(st$plan) / J))
-  for (q in split(seq_along(rows), (seq_along(rows) - 1L) %/% size)) {
+  for (q in nac_blocks(seq_along(rows), size)) {
     sq <- rep(s[q], each = J) - ros_es$x
     ev <- ros_path(st, fx, sq, rep(rows[q], each = J), plus = TRUE)
     f <- matrix(ev$g + sq, J)             # log integrand at the nodes
