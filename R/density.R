@@ -273,19 +273,52 @@ dens_theta <- function(plan, theta) {
   for (i in seq_along(plan)) {
     p <- plan[[i]]
     p$theta <- theta[i]
-    p$aw <- p$tr <- p$root <- NULL
+    p$aw <- p$tr <- p$lB <- p$root <- NULL
     fam <- nac_family_get(p$family)
     if (p$parent > 0L) {
       theta_p <- theta[p$parent]
       if (p$D > 0L && p$theta > theta_p) {
         inner <- fam$inner_bell(theta_p, p$theta, p$D)
         p$aw <- inner$aw
-        p$tr <- dens_transform_table(dens_bell_log(inner$lc))
+        p$lB <- dens_bell_log(inner$lc)
+        p$tr <- dens_transform_table(p$lB)
       }
     } else p$root <- dens_root(fam, p$theta, p$D)
     plan[[i]] <- p
   }
   plan
+}
+
+## The plan as the compiled kernel reads it (src/kernels/density.cpp), or
+## NULL where a node's family has no compiled formulas: the nodes'
+## kernels, thetas, parents (0-based, -1 for the root) and degrees, and
+## concatenated with offsets their variables, differentiated variables,
+## children (all 0-based), own messages and the Bell tables of the
+## children with an inner law.
+dens_native <- function(plan) {
+  fams <- lapply(plan, function(p) nac_family_get(p$family))
+  kern <- vapply(fams, function(f) if (is.null(f[["kernel"]])) NA_character_
+                                   else f[["kernel"]], "")
+  if (anyNA(kern))
+    return(NULL)
+  cat0 <- function(x) unlist(x, use.names = FALSE)
+  offs <- function(x) c(0L, cumsum(lengths(x)))
+  vars <- lapply(plan, function(p) p$vars - 1L)
+  own <- lapply(plan, function(p) p$own - 1L)
+  kids <- lapply(plan, function(p) p$kids - 1L)
+  msg0 <- lapply(plan, function(p) as.double(p$own_msg))
+  lB <- lapply(plan, function(p) if (is.null(p$lB)) numeric(0) else as.double(p$lB))
+  root <- plan[[1L]]
+  list(kernel = kern,
+       theta = vapply(plan, function(p) as.double(p$theta), 0),
+       parent = vapply(plan, function(p) p$parent - 1L, 0L),
+       D = vapply(plan, function(p) as.integer(p$D), 0L),
+       vars = as.integer(cat0(vars)), vars_off = as.integer(offs(vars)),
+       own = as.integer(cat0(own)), own_off = as.integer(offs(own)),
+       kids = as.integer(cat0(kids)), kids_off = as.integer(offs(kids)),
+       msg0 = cat0(msg0), msg0_off = as.integer(offs(msg0)),
+       lB = cat0(lB), lB_off = as.integer(offs(lB)),
+       root_indep = !is.na(fams[[1L]]$indep) && root$theta == fams[[1L]]$indep)
 }
 
 dens_plan <- function(model, diff) {
@@ -377,13 +410,21 @@ dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
 ## C at their values.  Where a coordinate of the point is 0 (C vanishes
 ## there) or a differentiated coordinate is 1 (the boundary of the cube,
 ## where the density is taken as 0), the value is -Inf.  With no variable
-## differentiated it is log C.
+## differentiated it is log C.  Where every node's family has compiled
+## formulas the points go through the compiled kernel (unless 'native' is
+## FALSE), otherwise through the messages above.
 nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u)),
-                     plan = dens_plan(model, diff)) {
+                     plan = dens_plan(model, diff), native = TRUE) {
   n <- nrow(u)
   out <- rep(-Inf, n)
   if (!n)
     return(out)
+  nat <- if (native) dens_native(plan)
+  if (!is.null(nat)) {
+    if (!is.double(u))
+      storage.mode(u) <- "double"
+    return(.Call(K_dens_log, nat, u, if (any(comp)) comp))
+  }
   ## the point's coordinates 0 and 1: u_j, or 1 - u_j where comp is TRUE
   at0 <- u == 0
   at1 <- u == 1
@@ -412,9 +453,11 @@ dnac <- function(u, model, log = FALSE) {
   pts <- nac_points(u, model, call)
   log <- check_flag(log, "log", call)
   u <- pts$u
-  na <- rowSums(is.na(u)) > 0
-  out <- rep(NA_real_, nrow(u))
-  out[!na] <- nac_dlog(u[!na, , drop = FALSE], pts$model,
-                       rep(TRUE, ncol(u)))
+  if (anyNA(u)) {
+    na <- rowSums(is.na(u)) > 0
+    out <- rep(NA_real_, nrow(u))
+    out[!na] <- nac_dlog(u[!na, , drop = FALSE], pts$model,
+                         rep(TRUE, ncol(u)))
+  } else out <- nac_dlog(u, pts$model, rep(TRUE, ncol(u)))
   if (log) out else exp(out)
 }

@@ -9,6 +9,7 @@
 
 static const R_CallMethodDef CallEntries[] = {
     {"ecopula", (DL_FUNC) &k_ecopula, 1},
+    {"dens_log", (DL_FUNC) &k_dens_log, 3},
     {NULL, NULL, 0}
 };
 

@@ -20,6 +20,9 @@ extern "C" {
 /* ecopula.cpp: the empirical copula at the sample points */
 SEXP k_ecopula(SEXP R);
 
+/* density.cpp: log mixed derivatives of a tree, point by point */
+SEXP k_dens_log(SEXP plan, SEXP U, SEXP Comp);
+
 void R_init_velmorakernels(DllInfo *dll);
 
 #ifdef __cplusplus

@@ -1,0 +1,131 @@
+/*
+ *  The Frank family's formulas for the density and Rosenblatt kernels
+ *  (R/family-frank.R): psi(t) = -log(1 - (1 - e^-theta) e^-t) / theta,
+ *  V logarithmic with p = 1 - e^-theta, and for a child the inner law of
+ *  sums of Sibuya(alpha) variates tilted by p_c^X, alpha = theta_p /
+ *  theta_c.  With G the probability generating function of V,
+ *  z^m G^(m)(z) = (m - 1)! / theta (p z / (1 - p z))^m for m >= 1.
+ *
+ *  M. J. Frank (1979), On the simultaneous associativity of F(x, y) and
+ *    x + y - F(x, y), Aequationes Math. 19, 194-226.
+ *  M. Hofert (2011), Efficiently sampling nested Archimedean copulas,
+ *    Comput. Statist. Data Anal. 55, 57-70.
+ */
+#include "nacfamily.h"
+
+/* log(1 - (1 - e^-theta) e^-t), t >= 0 */
+static double frank_log1mpe(double t, double theta)
+{
+    if (t <= nac_ln2 && theta > nac_ln2)
+	return std::log(-std::expm1(-t) + std::exp(-(theta + t)));
+    return std::log1p(std::expm1(-theta) * std::exp(-t));
+}
+
+/* log(-log(1 - p e^-t)) */
+static double frank_lmL(double t, double theta)
+{
+    if (t > 30)
+	return nac_logmlog1mexp(nac_log1mexp(theta) - t);
+    return std::log(-frank_log1mpe(t, theta));
+}
+
+/* phi(u) = log(1 + x), x = e^{-theta u} (1 - e^{-theta (1 - u)}) / (1 - e^{-theta u}) */
+static double frank_psiInv_log(double u, double theta)
+{
+    double tu = theta * u;
+    double lx = -tu + std::log(-std::expm1(-theta * (1 - u))) -
+	std::log(-std::expm1(-tu));
+    return nac_loglog1pexp(lx);
+}
+
+static double frank_psiInv1m_log(double w, double theta)
+{
+    double tu = theta * (1 - w);
+    double lx = -tu + std::log(-std::expm1(-theta * w)) -
+	std::log(-std::expm1(-tu));
+    return nac_loglog1pexp(lx);
+}
+
+/* |phi'(u)| = theta / (e^(theta u) - 1) */
+static double frank_psiInvD_log(double u, double theta)
+{
+    return std::log(theta) - nac_logexpm1(theta * u);
+}
+
+static double frank_psiInvD1m_log(double w, double theta)
+{
+    return std::log(theta) - nac_logexpm1(theta * (1 - w));
+}
+
+static double frank_inner_log(double lt, double theta_p, double theta_c)
+{
+    double alpha = theta_p / theta_c;
+    double lq = std::log(alpha) +
+	nac_loglog1pexp(nac_logexpm1(theta_c) + nac_log1mexp_lt(lt));
+    double lr = nac_logexpm1_lt(lq) - nac_logexpm1(theta_p);
+    if (lr < std::log(0.5))
+	return nac_logmlog1mexp(lr);
+    double t = std::exp(lt);
+    double lmw = t > 30 ? nac_logmlog1mexp(std::log1p(-std::exp(-theta_c)) - t)
+	: std::log(-frank_log1mpe(t, theta_c));
+    lmw = std::log(alpha) + lmw;
+    return std::log(std::log(-std::expm1(-theta_p)) - nac_log1mexp_lt(lmw));
+}
+
+/* G(z) = (1 - (1 - p_c z)^alpha) / p_p; y = p_c z:
+   x_j = c_j(alpha) (y / (1 - y))^j (1 - y)^alpha / (1 - (1 - y)^alpha) */
+static void frank_inner_aw(double lt, double theta_p, double theta_c,
+			   double *la, double *lw)
+{
+    double alpha = theta_p / theta_c;
+    double t = std::exp(lt);
+    double lmL = frank_lmL(t, theta_c);
+    double L = -std::exp(lmL);
+    *la = nac_log1mexp(theta_c) - t - L;
+    *lw = alpha * L - nac_log1mexp_lt(std::log(alpha) + lmL);
+}
+
+/* the constants log p and lgamma(k) - log theta, k = 1..D */
+static int frank_root_aux(int D)
+{
+    return D + 1;
+}
+
+static void frank_root_prep(double theta, int D, double *aux)
+{
+    aux[0] = nac_log1mexp(theta);
+    for (int k = 1; k <= D; k++)
+	aux[k] = std::lgamma((double) k) - std::log(theta);
+}
+
+static void frank_root_log(double lt, double theta, int D, const double *aux,
+			   double *out)
+{
+    double t = std::exp(lt);
+    double lmL = frank_lmL(t, theta);
+    double lrat = aux[0] - t + std::exp(lmL);     /* log(p z / (1 - p z)) */
+    out[0] = lmL - std::log(theta);
+    for (int k = 1; k <= D; k++)
+	out[k] = aux[k] + k * lrat;
+}
+
+static double frank_psi_lt(double lt, double theta)
+{
+    return -frank_log1mpe(std::exp(lt), theta) / theta;
+}
+
+/* 1 - psi(t) = log1p((e^theta - 1) (1 - e^-t)) / theta */
+static double frank_psi1m_lt(double lt, double theta)
+{
+    return std::exp(nac_loglog1pexp(nac_logexpm1(theta) + nac_log1mexp_lt(lt)) -
+		    std::log(theta));
+}
+
+extern const nac_kfamily nac_kfamily_frank = {
+    "frank", 1,
+    frank_psiInv_log, frank_psiInv1m_log,
+    frank_psiInvD_log, frank_psiInvD1m_log,
+    frank_inner_log, frank_inner_aw,
+    frank_root_aux, frank_root_prep, frank_root_log,
+    frank_psi_lt, frank_psi1m_lt
+};
