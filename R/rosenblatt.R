@@ -228,7 +228,11 @@ ros_lse2 <- function(a, b) {
 ## log phi(1 - u) formed from u.
 ros_logphi <- function(plan, x, k) {
   theta <- plan$nodes[[plan$node_of[k]]]$theta
-  if (plan$refl[k]) plan$fam$psiInv1m_log(x, theta)
+  kern <- plan$fam[["kernel"]]
+  if (!is.null(kern))
+    .Call(K_fam_eval, kern, if (plan$refl[k]) "psiInv1m_log" else "psiInv_log",
+          as.double(x), theta)
+  else if (plan$refl[k]) plan$fam$psiInv1m_log(x, theta)
   else plan$fam$psiInv_log(x, theta)
 }
 
@@ -237,7 +241,11 @@ ros_logphi <- function(plan, x, k) {
 ## 0), kept inside (0, 1).
 ros_value <- function(plan, s, k) {
   theta <- plan$nodes[[plan$node_of[k]]]$theta
-  x <- if (plan$refl[k]) plan$fam$psi1m_lt(s, theta)
+  kern <- plan$fam[["kernel"]]
+  x <- if (!is.null(kern))
+         .Call(K_fam_eval, kern, if (plan$refl[k]) "psi1m_lt" else "psi_lt",
+               as.double(s), theta)
+       else if (plan$refl[k]) plan$fam$psi1m_lt(s, theta)
        else plan$fam$psi_lt(s, theta)
   pmin(pmax(x, ros_above_zero), ros_below_one)
 }
@@ -416,6 +424,27 @@ ros_path <- function(st, fx, s, rows, plus = FALSE, moment = TRUE) {
   list(h = ros_moment(plan, h, lt), g = if (plus) ros_moment(plan, g, lt))
 }
 
+## The path of column k as the compiled kernels take it
+## (src/kernels/rosenblatt.cpp), from its fixed parts fx: for the path's
+## nodes, root first, their thetas, F messages (NULL for the constant 1),
+## log T parts and the Bell tables of their inner laws (NULL where there
+## is none), and the lowest node's Fp; NULL where the family has no
+## compiled formulas.
+ros_native <- function(st, fx) {
+  plan <- st$plan
+  kern <- plan$fam[["kernel"]]
+  if (is.null(kern))
+    return(NULL)
+  nd <- plan$nodes[vapply(fx, `[[`, 0L, "node")]
+  fam <- plan$fam
+  list(kernel = kern, nb = st$nb,
+       theta = vapply(nd, `[[`, 0, "theta"),
+       F = lapply(fx, `[[`, "F"), Fp = fx[[length(fx)]]$Fp,
+       lt = lapply(fx, function(f) as.double(f$lt)),
+       lB = lapply(nd, `[[`, "lB"),
+       root_indep = !is.na(fam$indep) && plan$nodes[[1L]]$theta == fam$indep)
+}
+
 ## ---------------------------------------------------------------------
 ## The transform and its inverse on checked points.
 
@@ -424,8 +453,10 @@ ros_path <- function(st, fx, s, rows, plus = FALSE, moment = TRUE) {
 ros_forward <- function(u, plan) {
   n <- nrow(u)
   d <- plan$d
-  u <- matrix(as.double(u), n, d)
+  if (!is.double(u))
+    storage.mode(u) <- "double"
   E <- u
+  dimnames(E) <- NULL
   if (!n || d < 2L)
     return(E)
   size <- ros_block_rows(plan)
@@ -442,6 +473,20 @@ ros_forward <- function(u, plan) {
       ## moments at the second point (all columns up to k present) serve
       ## the first point of the next column too
       fx <- ros_fixed(st, k)
+      nat <- ros_native(st, fx)
+      if (!is.null(nat)) {
+        lc <- .Call(K_ros_cond, nat, L[, k])
+        if (plan$refl[k]) {
+          e <- -expm1(lc)
+          q <- which(e < ros_drop_below)
+          if (length(q)) {
+            den <- ros_path(st, fx, rep(-Inf, length(q)), q)$h
+            e[q] <- exp(ros_log_drop(st, fx, L[q, k], q) - den)
+          }
+          E[b, k] <- e
+        } else E[b, k] <- exp(lc)
+        next
+      }
       r <- ros_path(st, fx, c(rep(-Inf, nb), L[, k]), c(first, first),
                     moment = FALSE)
       pick <- function(j) if (ncol(r$X) == 1L) r$X else r$X[, j, drop = FALSE]
@@ -471,8 +516,10 @@ ros_forward <- function(u, plan) {
 ros_inverse <- function(u, plan, g = 1L) {
   n <- nrow(u)
   d <- plan$d
-  u <- matrix(as.double(u), n, d)
+  if (!is.double(u))
+    storage.mode(u) <- "double"
   x <- u
+  dimnames(x) <- NULL
   g <- max(g, 1L)
   if (!n || g >= d)
     return(x)
@@ -484,8 +531,22 @@ ros_inverse <- function(u, plan, g = 1L) {
     st <- ros_state(plan, L)
     for (k in (g + 1L):d) {
       fx <- ros_fixed(st, k)
-      den <- ros_path(st, fx, rep(-Inf, nb), seq_len(nb))$h
       uk <- u[b, k]
+      nat <- ros_native(st, fx)
+      if (!is.null(nat)) {
+        r <- .Call(K_ros_solve, nat, uk, plan$refl[k],
+                   c(ros_maxit, ros_tol, ros_below_one, ros_above_zero))
+        s <- r[[1L]]
+        xk <- r[[2L]]
+        if (plan$refl[k] && length(q <- which(uk < ros_drop_below))) {
+          s[q] <- ros_solve_drop(st, fx, r[[3L]][q], log(uk[q]), s[q], q)
+          xk[q] <- ros_value(plan, s[q], k)
+        }
+        st$L[, k] <- s
+        x[b, k] <- xk
+        next
+      }
+      den <- ros_path(st, fx, rep(-Inf, nb), seq_len(nb))$h
       ## the target log(-log C(x_k | .)): C = u_k, or 1 - u_k for a
       ## reflected column; the start is x_k as under independence
       y <- if (plan$refl[k]) log(-log1p(-uk)) else log(-log(uk))
@@ -685,12 +746,17 @@ rosenblatt <- function(u, model, inverse = FALSE) {
   x <- matrix(pts$u, ncol = d)
   colnames(x) <- colnames(pts$u)
   plan <- ros_plan(model, seq_len(d))
-  na <- rowSums(is.na(x)) > 0
-  out <- x
-  out[na, ] <- NA_real_
-  ok <- which(!na)
-  out[ok, ] <- if (inverse) ros_inverse(x[ok, , drop = FALSE], plan)
-               else ros_forward(x[ok, , drop = FALSE], plan)
+  tr <- if (inverse) ros_inverse else ros_forward
+  if (anyNA(x)) {
+    na <- rowSums(is.na(x)) > 0
+    out <- x
+    out[na, ] <- NA_real_
+    ok <- which(!na)
+    out[ok, ] <- tr(x[ok, , drop = FALSE], plan)
+  } else {
+    out <- tr(x, plan)
+    colnames(out) <- colnames(x)
+  }
   if (vec) out[1L, ] else out
 }
 

@@ -66,6 +66,9 @@ void nac_tree_read(SEXP plan, nac_tree *tr)
 		     CHAR(STRING_ELT(fam, i)));
     }
     tr->theta = REAL(plan_elt(plan, "theta"));
+    tr->ltheta = (double *) R_alloc(K, sizeof(double));
+    for (int i = 0; i < K; i++)
+	tr->ltheta[i] = std::log(tr->theta[i]);
     tr->parent = INTEGER(plan_elt(plan, "parent"));
     tr->D = INTEGER(plan_elt(plan, "D"));
     tr->vars = INTEGER(plan_elt(plan, "vars"));
@@ -111,22 +114,29 @@ void nac_tree_root(const nac_tree *tr, double lt, int D, double *mu)
 }
 
 /* log sum exp(x[0..n-1]), summed in order relative to the largest term;
-   -Inf for n = 0, the largest term where it is infinite */
+   -Inf for n = 0, the largest term where it is infinite or the only one
+   above -Inf */
 double nac_lse(const double *x, int n)
 {
     if (n == 0)
 	return -INFINITY;
     if (n == 1)
 	return x[0];
+    if (n == 2)
+	return nac_lse2(x[0], x[1]);
     double M = x[0];
-    for (int i = 1; i < n; i++)
+    int terms = x[0] > -INFINITY;
+    for (int i = 1; i < n; i++) {
 	if (x[i] > M)
 	    M = x[i];
-    if (!std::isfinite(M))
+	terms += x[i] > -INFINITY;
+    }
+    if (!std::isfinite(M) || terms == 1)
 	return M;
     double s = 0;
     for (int i = 0; i < n; i++)
-	s += std::exp(x[i] - M);
+	if (x[i] > -INFINITY)
+	    s += std::exp(x[i] - M);
     return M + std::log(s);
 }
 
@@ -215,9 +225,10 @@ void nac_msg_transform(const double *X, int D, double la, double lw,
 /* log of the mixed derivative at one point u (its d values, comp the
    reflected variables or NULL), given the workspace of nac_tree_work() */
 static double dens_point(const nac_tree *tr, const double *u, int ldu,
-			 const int *comp, nac_work *w)
+			 const int *comp, const int *diff, nac_work *w)
 {
     const int K = tr->K;
+    double wsum = 0;
     for (int i = K - 1; i >= 0; i--) {
 	const nac_kfamily *f = tr->fam[i];
 	double th = tr->theta[i];
@@ -225,8 +236,17 @@ static double dens_point(const nac_tree *tr, const double *u, int ldu,
 	for (int q = tr->vars_off[i]; q < tr->vars_off[i + 1]; q++) {
 	    int j = tr->vars[q];
 	    double x = u[(size_t) j * ldu];
-	    w->terms[nt++] = comp && comp[j] ? f->psiInv1m_log(x, th)
-		: f->psiInv_log(x, th);
+	    int c = comp && comp[j];
+	    if (diff[j]) {
+		double ld;
+		if (c)
+		    f->psiInv1m_pair(x, th, tr->ltheta[i], w->terms + nt, &ld);
+		else
+		    f->psiInv_pair(x, th, tr->ltheta[i], w->terms + nt, &ld);
+		wsum += ld;
+		nt++;
+	    } else
+		w->terms[nt++] = c ? f->psiInv1m_log(x, th) : f->psiInv_log(x, th);
 	}
 	double *msg = w->msg + w->msg_off[i];
 	int k = tr->own_off[i + 1] - tr->own_off[i];
@@ -265,17 +285,7 @@ static double dens_point(const nac_tree *tr, const double *u, int ldu,
     nac_tree_root(tr, w->lt[0], D, w->mu);
     for (int s = 0; s <= D; s++)
 	w->mu[s] += w->msg[w->msg_off[0] + s];
-    double out = nac_lse(w->mu, D + 1);
-    for (int i = 0; i < K; i++) {
-	const nac_kfamily *f = tr->fam[i];
-	for (int q = tr->own_off[i]; q < tr->own_off[i + 1]; q++) {
-	    int j = tr->own[q];
-	    double x = u[(size_t) j * ldu];
-	    out += comp && comp[j] ? f->psiInvD1m_log(x, tr->theta[i])
-		: f->psiInvD_log(x, tr->theta[i]);
-	}
-    }
-    return out;
+    return nac_lse(w->mu, D + 1) + wsum;
 }
 
 void nac_tree_work(const nac_tree *tr, nac_work *w)
@@ -336,7 +346,7 @@ extern "C" SEXP k_dens_log(SEXP plan, SEXP U, SEXP Comp)
 	else if (edge)
 	    o[r] = R_NegInf;
 	else
-	    o[r] = dens_point(&tr, x, n, comp, &w);
+	    o[r] = dens_point(&tr, x, n, comp, diff, &w);
     }
     UNPROTECT(1);
     return out;

@@ -15,6 +15,7 @@ struct nac_tree {
     int K, maxD, root_indep;
     const nac_kfamily **fam;
     const double *theta;
+    double *ltheta;
     const int *parent, *D;
     const int *vars, *vars_off, *own, *own_off, *kids, *kids_off;
     const double *msg0;

@@ -97,10 +97,27 @@ static double amh_psi1m_lt(double lt, double theta)
     return em / (em + (1 - theta));
 }
 
+static void amh_psiInv_pair(double u, double theta, double ltheta,
+			    double *lphi, double *ldphi)
+{
+    double l1t = std::log1p(-theta), lu = std::log(u);
+    *lphi = nac_loglog1pexp(l1t + std::log1p(-u) - lu);
+    *ldphi = l1t - lu - std::log((1 - theta) + theta * u);
+}
+
+static void amh_psiInv1m_pair(double w, double theta, double ltheta,
+			      double *lphi, double *ldphi)
+{
+    double l1t = std::log1p(-theta), l1w = std::log1p(-w);
+    *lphi = nac_loglog1pexp(l1t + std::log(w) - l1w);
+    *ldphi = l1t - l1w - std::log1p(-theta * w);
+}
+
 extern const nac_kfamily nac_kfamily_amh = {
     "amh", 1,
     amh_psiInv_log, amh_psiInv1m_log,
     amh_psiInvD_log, amh_psiInvD1m_log,
+    amh_psiInv_pair, amh_psiInv1m_pair,
     amh_inner_log, amh_inner_aw,
     amh_root_aux, amh_root_prep, amh_root_log,
     amh_psi_lt, amh_psi1m_lt

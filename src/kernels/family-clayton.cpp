@@ -85,10 +85,27 @@ static double clayton_psi1m_lt(double lt, double theta)
     return -std::expm1(-nac_log1pexp(lt) / theta);
 }
 
+static void clayton_psiInv_pair(double u, double theta, double ltheta,
+				double *lphi, double *ldphi)
+{
+    double lu = std::log(u);
+    *lphi = nac_logexpm1(-theta * lu);
+    *ldphi = ltheta - (theta + 1) * lu;
+}
+
+static void clayton_psiInv1m_pair(double w, double theta, double ltheta,
+				  double *lphi, double *ldphi)
+{
+    double lu = std::log1p(-w);
+    *lphi = nac_logexpm1(-theta * lu);
+    *ldphi = ltheta - (theta + 1) * lu;
+}
+
 extern const nac_kfamily nac_kfamily_clayton = {
     "clayton", 0,
     clayton_psiInv_log, clayton_psiInv1m_log,
     clayton_psiInvD_log, clayton_psiInvD1m_log,
+    clayton_psiInv_pair, clayton_psiInv1m_pair,
     clayton_inner_log, clayton_inner_aw,
     clayton_root_aux, clayton_root_prep, clayton_root_log,
     clayton_psi_lt, clayton_psi1m_lt

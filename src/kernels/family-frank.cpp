@@ -121,10 +121,34 @@ static double frank_psi1m_lt(double lt, double theta)
 		    std::log(theta));
 }
 
+/* log(e^(theta u) - 1) = log(1 - e^{-theta u}) + theta u shares the
+   difference 1 - e^{-theta u} with phi */
+static void frank_pair(double tu, double tw, double ltheta, double *lphi,
+		       double *ldphi)
+{
+    double l1 = std::log(-std::expm1(-tu));
+    double lx = -tu + std::log(-std::expm1(-tw)) - l1;
+    *lphi = nac_loglog1pexp(lx);
+    *ldphi = ltheta - (tu > 36 ? nac_logexpm1(tu) : l1 + tu);
+}
+
+static void frank_psiInv_pair(double u, double theta, double ltheta,
+			      double *lphi, double *ldphi)
+{
+    frank_pair(theta * u, theta * (1 - u), ltheta, lphi, ldphi);
+}
+
+static void frank_psiInv1m_pair(double w, double theta, double ltheta,
+				double *lphi, double *ldphi)
+{
+    frank_pair(theta * (1 - w), theta * w, ltheta, lphi, ldphi);
+}
+
 extern const nac_kfamily nac_kfamily_frank = {
     "frank", 1,
     frank_psiInv_log, frank_psiInv1m_log,
     frank_psiInvD_log, frank_psiInvD1m_log,
+    frank_psiInv_pair, frank_psiInv1m_pair,
     frank_inner_log, frank_inner_aw,
     frank_root_aux, frank_root_prep, frank_root_log,
     frank_psi_lt, frank_psi1m_lt

@@ -104,10 +104,31 @@ static double gumbel_psi1m_lt(double lt, double theta)
     return -std::expm1(-std::exp(lt / theta));
 }
 
+static void gumbel_psiInv_pair(double u, double theta, double ltheta,
+			       double *lphi, double *ldphi)
+{
+    double lu = std::log(u), llu = std::log(-lu);
+    *lphi = theta * llu;
+    *ldphi = ltheta - lu;
+    if (theta != 1)
+	*ldphi += (theta - 1) * llu;
+}
+
+static void gumbel_psiInv1m_pair(double w, double theta, double ltheta,
+				 double *lphi, double *ldphi)
+{
+    double lu = std::log1p(-w), llu = std::log(-lu);
+    *lphi = theta * llu;
+    *ldphi = ltheta - lu;
+    if (theta != 1)
+	*ldphi += (theta - 1) * llu;
+}
+
 extern const nac_kfamily nac_kfamily_gumbel = {
     "gumbel", 0,
     gumbel_psiInv_log, gumbel_psiInv1m_log,
     gumbel_psiInvD_log, gumbel_psiInvD1m_log,
+    gumbel_psiInv_pair, gumbel_psiInv1m_pair,
     gumbel_inner_log, gumbel_inner_aw,
     gumbel_root_aux, gumbel_root_prep, gumbel_root_log,
     gumbel_psi_lt, gumbel_psi1m_lt

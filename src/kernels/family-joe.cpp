@@ -98,10 +98,31 @@ static double joe_psi1m_lt(double lt, double theta)
     return std::exp(nac_log1mexp_lt(lt) / theta);
 }
 
+static void joe_pair(double l1, double theta, double ltheta, double *lphi,
+		     double *ldphi)
+{
+    double x = theta * l1;
+    *lphi = nac_logmlog1mexp(x);
+    *ldphi = ltheta + (theta - 1) * l1 - nac_log1mexp(-x);
+}
+
+static void joe_psiInv_pair(double u, double theta, double ltheta,
+			    double *lphi, double *ldphi)
+{
+    joe_pair(std::log1p(-u), theta, ltheta, lphi, ldphi);
+}
+
+static void joe_psiInv1m_pair(double w, double theta, double ltheta,
+			      double *lphi, double *ldphi)
+{
+    joe_pair(std::log(w), theta, ltheta, lphi, ldphi);
+}
+
 extern const nac_kfamily nac_kfamily_joe = {
     "joe", 1,
     joe_psiInv_log, joe_psiInv1m_log,
     joe_psiInvD_log, joe_psiInvD1m_log,
+    joe_psiInv_pair, joe_psiInv1m_pair,
     joe_inner_log, joe_inner_aw,
     joe_root_aux, joe_root_prep, joe_root_log,
     joe_psi_lt, joe_psi1m_lt

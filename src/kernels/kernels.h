@@ -23,6 +23,12 @@ SEXP k_ecopula(SEXP R);
 /* density.cpp: log mixed derivatives of a tree, point by point */
 SEXP k_dens_log(SEXP plan, SEXP U, SEXP Comp);
 
+/* rosenblatt.cpp: conditional distributions along a path and their
+   inverses; a family's scalar functions on vectors */
+SEXP k_ros_cond(SEXP P, SEXP S);
+SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl);
+SEXP k_fam_eval(SEXP Kernel, SEXP Fun, SEXP X, SEXP Theta);
+
 void R_init_velmorakernels(DllInfo *dll);
 
 #ifdef __cplusplus

@@ -33,6 +33,12 @@ struct nac_kfamily {
     double (*psiInv1m_log)(double w, double theta);
     double (*psiInvD_log)(double u, double theta);
     double (*psiInvD1m_log)(double w, double theta);
+    /* log phi(u) and log |phi'(u)| at once (at 1 - w for 1m), sharing their
+       pieces; ltheta = log theta */
+    void (*psiInv_pair)(double u, double theta, double ltheta, double *lphi,
+			double *ldphi);
+    void (*psiInv1m_pair)(double w, double theta, double ltheta, double *lphi,
+			  double *ldphi);
     double (*inner_log)(double lt, double theta_p, double theta_c);
     void (*inner_aw)(double lt, double theta_p, double theta_c,
 		     double *la, double *lw);
@@ -55,20 +61,33 @@ void nac_power_lc(double alpha, double one_m_alpha, int D, double *lc);
    from lc[j - 1] = log c_j */
 void nac_bell_log(const double *lc, int D, double *lB);
 
-/* ---- elementary functions in stable forms (R/log-scale.R) ---- */
+/* ---- elementary functions in stable forms (R/log-scale.R) ----
+
+   log1p(y) and expm1(x) cost about twice log and exp; where 1 + y, e^x - 1
+   or 1 - e^-x lie away from 0 and 1 the plain forms keep the relative
+   accuracy (within two units in the last place), and are taken there. */
 
 static const double nac_ln2 = 0.693147180559945309417232121458;
+static const double nac_ln4 = 1.386294361119890618834464242916;
+
+/* log(1 + y) for y >= 0 */
+static inline double nac_log1p_pos(double y)
+{
+    return y >= 0.25 ? std::log(1 + y) : std::log1p(y);
+}
 
 /* log(1 + e^x) */
 static inline double nac_log1pexp(double x)
 {
-    return x > 36 ? x + std::exp(-x) : std::log1p(std::exp(x));
+    return x > 36 ? x + std::exp(-x) : nac_log1p_pos(std::exp(x));
 }
 
 /* log(1 - e^-x), x >= 0 */
 static inline double nac_log1mexp(double x)
 {
-    return x > nac_ln2 ? std::log1p(-std::exp(-x)) : std::log(-std::expm1(-x));
+    if (x > nac_ln4)
+	return std::log1p(-std::exp(-x));
+    return x > nac_ln2 ? std::log(1 - std::exp(-x)) : std::log(-std::expm1(-x));
 }
 
 /* log(1 - e^-t) from lt = log t */
@@ -80,7 +99,9 @@ static inline double nac_log1mexp_lt(double lt)
 /* log(e^x - 1), x >= 0 */
 static inline double nac_logexpm1(double x)
 {
-    return x > 36 ? x + std::log1p(-std::exp(-x)) : std::log(std::expm1(x));
+    if (x > 36)
+	return x + std::log1p(-std::exp(-x));
+    return x > nac_ln2 ? std::log(std::exp(x) - 1) : std::log(std::expm1(x));
 }
 
 /* log(e^t - 1) from lt = log t */
@@ -104,12 +125,14 @@ static inline double nac_logmlog1mexp(double y)
 /* log(e^a + e^b), -Inf where both are -Inf */
 static inline double nac_lse2(double a, double b)
 {
+    if (b == -INFINITY)
+	return a;
+    if (a == -INFINITY)
+	return b;
     double m = a > b ? a : b;
-    if (m == -INFINITY)
-	return m;
     if (m == INFINITY)
 	return m;
-    return m + std::log1p(std::exp(-std::fabs(a - b)));
+    return m + nac_log1p_pos(std::exp(-std::fabs(a - b)));
 }
 
 #endif /* VELMORA_NACFAMILY_H */

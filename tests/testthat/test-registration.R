@@ -10,8 +10,8 @@ call_table <- data.frame(
 
 # The kernels' table, in its order.
 kernel_table <- data.frame(
-  name = c("ecopula", "dens_log"),
-  nargs = c(1L, 3L),
+  name = c("ecopula", "dens_log", "ros_cond", "ros_solve", "fam_eval"),
+  nargs = c(1L, 3L, 2L, 4L, 4L),
   stringsAsFactors = FALSE
 )
 
@@ -98,7 +98,7 @@ test_that("the copula layer's kernels are a library of their own with their own 
   expect_false(any(call_table$name %in% names(reg$.Call)))
   for (nm in kernel_table$name)
     expect_false(is.loaded(nm, PACKAGE = "velmora"), label = nm)
-  for (nm in c("rstable0", "k_ecopula", "k_dens_log", "nac_kfamily_get",
-               "R_init_velmorakernels"))
+  for (nm in c("rstable0", "k_ecopula", "k_dens_log", "k_ros_solve",
+               "nac_kfamily_get", "R_init_velmorakernels"))
     expect_false(is.loaded(nm, PACKAGE = "velmorakernels"), label = nm)
 })

@@ -1,0 +1,359 @@
+/*
+ *  The conditional distributions of nested Archimedean copulas and their
+ *  inverses, point by point: the path evaluation and the root search of
+ *  R/rosenblatt.R compiled.
+ *
+ *  Column k of the Rosenblatt transform (Rosenblatt 1952) is
+ *
+ *    C(u_k | u_1..u_{k-1}) = M_{J_k}(t) / M_{J_k}(0),  t = phi_{n(k)}(u_k),
+ *
+ *  M_J the moment of density.cpp with the variables of J differentiated,
+ *  and d/dt M_{J_k} = -M_{J_k + k}.  Only the path from the root to the
+ *  node of column k depends on t; R/rosenblatt.R forms, for every node l
+ *  of the path, the product F_l of its own message and the messages of its
+ *  children off the path, and the log sum lt_l of its own phi and of the
+ *  inner generators of those children.  Here the path is evaluated from
+ *  its lowest node upwards: log T = lse(lt_l, inner generator of the node
+ *  below at its log T), the message below carried through its inner law
+ *  (its Bell table) and multiplied by F_l, and at the root the moment
+ *  sum_i P_i E[b_i(V_0) e^{-V_0 T}].
+ *
+ *  The inverse solves log(-log C(x_k | .)) = log(-log u_k) in s = log t:
+ *  q(s) = log M(0) - log M(e^s) increases in s with derivative
+ *  e^{g - h + s} (h, g the log moments without and with k differentiated),
+ *  and log q is near-linear in s where C is near 1 and near 0.  Newton
+ *  steps are kept inside the bracket of the root found so far and must
+ *  halve every two steps, else the bracket is bisected (the safeguard of
+ *  Numerical Recipes' rtsafe); while the bracket is open on one side a step
+ *  goes at most 2^(i + 3) towards it at step i.
+ *
+ *  M. Rosenblatt (1952), Remarks on a multivariate transformation, Ann.
+ *    Math. Statist. 23, 470-472.
+ *  W. H. Press, S. A. Teukolsky, W. T. Vetterling and B. P. Flannery
+ *    (2007), Numerical Recipes, 3rd ed., Cambridge University Press,
+ *    Sect. 9.4.
+ */
+#include "kernels.h"
+#include "density.h"
+#include <R_ext/Utils.h>
+#include <cstring>
+
+static SEXP list_elt(SEXP x, const char *name)
+{
+    SEXP names = Rf_getAttrib(x, R_NamesSymbol);
+    for (R_xlen_t i = 0; i < XLENGTH(x); i++)
+	if (std::strcmp(CHAR(STRING_ELT(names, i)), name) == 0)
+	    return VECTOR_ELT(x, i);
+    Rf_error("the path has no '%s'", name);
+    return R_NilValue;
+}
+
+/* a message: log coefficients of degree D, one column or one per point */
+struct ros_msg {
+    int D, ncol;                /* ncol 0: the constant 1 */
+    const double *x;
+};
+
+static ros_msg ros_msg_read(SEXP X)
+{
+    ros_msg m = {0, 0, nullptr};
+    if (Rf_isNull(X))
+	return m;
+    m.D = Rf_nrows(X) - 1;
+    m.ncol = Rf_ncols(X);
+    m.x = REAL(X);
+    return m;
+}
+
+/* the root's moments, with their constants for each degree formed as
+   they are first needed */
+struct ros_root {
+    const nac_kfamily *fam;
+    double theta;
+    int indep, maxD;
+    double **aux;
+};
+
+static void ros_root_moments(ros_root *r, double lt, int D, double *mu)
+{
+    if (r->indep) {
+	int keep = r->fam->factorial ? (D + 1 < 2 ? D + 1 : 2) : D + 1;
+	double e = -std::exp(lt);
+	for (int i = 0; i <= D; i++)
+	    mu[i] = i < keep ? e : -INFINITY;
+	return;
+    }
+    if (!r->aux[D]) {
+	int na = r->fam->root_aux(D);
+	r->aux[D] = (double *) R_alloc(na > 0 ? na : 1, sizeof(double));
+	r->fam->root_prep(r->theta, D, r->aux[D]);
+    }
+    r->fam->root_log(lt, r->theta, D, r->aux[D], mu);
+}
+
+struct ros_path {
+    int np, nb, maxD;
+    const nac_kfamily *fam;
+    const double *theta;        /* of the path's nodes, root first */
+    ros_msg *F, Fp;
+    const double **lt;          /* lt_l, nb values each */
+    const double **lB;          /* Bell table of node l's inner law, or NULL */
+    int *ldB;
+    ros_root root;
+    double *lf;
+    /* workspace */
+    double *h, *g, *tmp, *prod, *pwork, *mu;
+};
+
+static void ros_path_read(SEXP P, ros_path *p)
+{
+    SEXP kern = list_elt(P, "kernel");
+    p->fam = nac_kfamily_get(CHAR(STRING_ELT(kern, 0)));
+    if (!p->fam)
+	Rf_error("no compiled formulas for the family '%s'",
+		 CHAR(STRING_ELT(kern, 0)));
+    SEXP th = list_elt(P, "theta"), F = list_elt(P, "F"),
+	lt = list_elt(P, "lt"), lB = list_elt(P, "lB");
+    int np = LENGTH(th);
+    p->np = np;
+    p->theta = REAL(th);
+    p->nb = Rf_asInteger(list_elt(P, "nb"));
+    p->F = (ros_msg *) R_alloc(np, sizeof(ros_msg));
+    p->lt = (const double **) R_alloc(np, sizeof(double *));
+    p->lB = (const double **) R_alloc(np, sizeof(double *));
+    p->ldB = (int *) R_alloc(np, sizeof(int));
+    int maxD = 0;
+    for (int l = 0; l < np; l++) {
+	p->F[l] = ros_msg_read(VECTOR_ELT(F, l));
+	if (p->F[l].ncol > 1 && p->F[l].ncol != p->nb)
+	    Rf_error("a message must have one column or one per point");
+	SEXP ltl = VECTOR_ELT(lt, l);
+	if (LENGTH(ltl) != p->nb)
+	    Rf_error("'lt' must have one value per point");
+	p->lt[l] = REAL(ltl);
+	SEXP B = VECTOR_ELT(lB, l);
+	p->lB[l] = Rf_isNull(B) ? nullptr : REAL(B);
+	p->ldB[l] = Rf_isNull(B) ? 0 : Rf_nrows(B);
+	maxD += p->F[l].D;
+    }
+    p->Fp = ros_msg_read(list_elt(P, "Fp"));
+    if (p->Fp.ncol > 1 && p->Fp.ncol != p->nb)
+	Rf_error("a message must have one column or one per point");
+    maxD += p->Fp.D + 1;
+    p->maxD = maxD;
+    p->root.fam = p->fam;
+    p->root.theta = p->theta[0];
+    p->root.indep = Rf_asLogical(list_elt(P, "root_indep"));
+    p->root.maxD = maxD;
+    p->root.aux = (double **) R_alloc(maxD + 1, sizeof(double *));
+    for (int D = 0; D <= maxD; D++)
+	p->root.aux[D] = nullptr;
+    p->lf = (double *) R_alloc(2 * maxD + 2, sizeof(double));
+    for (int i = 0; i <= 2 * maxD + 1; i++)
+	p->lf[i] = std::lgamma(i + 1.);
+    p->h = (double *) R_alloc(maxD + 1, sizeof(double));
+    p->g = (double *) R_alloc(maxD + 1, sizeof(double));
+    p->tmp = (double *) R_alloc(maxD + 1, sizeof(double));
+    p->prod = (double *) R_alloc(maxD + 1, sizeof(double));
+    p->pwork = (double *) R_alloc(2 * (maxD + 1), sizeof(double));
+    p->mu = (double *) R_alloc(maxD + 1, sizeof(double));
+}
+
+/* y = F x, x of degree *D in place (the constant 1 where D < 0) */
+static void ros_mul(ros_path *p, const ros_msg *F, int r, double *x, int *D)
+{
+    if (!F->ncol)
+	return;
+    const double *f = F->x + (size_t) (F->ncol > 1 ? r : 0) * (F->D + 1);
+    if (*D < 0) {
+	for (int i = 0; i <= F->D; i++)
+	    x[i] = f[i];
+	*D = F->D;
+	return;
+    }
+    nac_msg_product(f, F->D, x, *D, p->fam->factorial, p->lf, p->prod,
+		    p->pwork);
+    *D += F->D;
+    for (int i = 0; i <= *D; i++)
+	x[i] = p->prod[i];
+}
+
+/* log sum_i x_i mu_i for the root's moments mu (x NULL: the constant 1) */
+static double ros_moment(ros_path *p, const double *x, int D, const double *mu)
+{
+    if (!x)
+	return mu[0];
+    double *t = p->tmp;
+    for (int i = 0; i <= D; i++)
+	t[i] = x[i] + mu[i];
+    return nac_lse(t, D + 1);
+}
+
+/* log M_{J_k} (h) and, where g is not NULL, log M_{J_k + k} (g) at row r
+   with log phi of column k equal to s */
+static void ros_eval(ros_path *p, int r, double s, double *h, double *g)
+{
+    int np = p->np;
+    double lt = nac_lse2(p->lt[np - 1][r], s);
+    int Dh = -1, Dg = -1;
+    ros_mul(p, &p->F[np - 1], r, p->h, &Dh);
+    if (g)
+	ros_mul(p, &p->Fp, r, p->g, &Dg);
+    for (int l = np - 2; l >= 0; l--) {
+	/* the node below, l + 1, carried to node l */
+	double tp = p->theta[l], tc = p->theta[l + 1];
+	if (p->lB[l + 1]) {
+	    double la, lw;
+	    p->fam->inner_aw(lt, tp, tc, &la, &lw);
+	    if (Dh > 0) {
+		nac_msg_transform(p->h, Dh, la, lw, p->lB[l + 1], p->ldB[l + 1],
+				  p->tmp);
+		std::memcpy(p->h, p->tmp, (Dh + 1) * sizeof(double));
+	    }
+	    if (g && Dg > 0) {
+		nac_msg_transform(p->g, Dg, la, lw, p->lB[l + 1], p->ldB[l + 1],
+				  p->tmp);
+		std::memcpy(p->g, p->tmp, (Dg + 1) * sizeof(double));
+	    }
+	}
+	double inner = lt > -INFINITY ? p->fam->inner_log(lt, tp, tc) : lt;
+	lt = nac_lse2(p->lt[l][r], inner);
+	ros_mul(p, &p->F[l], r, p->h, &Dh);
+	if (g)
+	    ros_mul(p, &p->F[l], r, p->g, &Dg);
+    }
+    /* the root's moments once, up to the larger degree (the lower
+       moments of a family's root do not depend on the degree asked) */
+    int D = Dh > Dg ? Dh : Dg;
+    ros_root_moments(&p->root, lt, D < 0 ? 0 : D, p->mu);
+    *h = ros_moment(p, Dh < 0 ? nullptr : p->h, Dh, p->mu);
+    if (g)
+	*g = ros_moment(p, Dg < 0 ? nullptr : p->g, Dg, p->mu);
+}
+
+/* log C(x_k | .) at the rows of the block, from s = log phi(x_k) */
+extern "C" SEXP k_ros_cond(SEXP P, SEXP S)
+{
+    ros_path p;
+    ros_path_read(P, &p);
+    if (!Rf_isReal(S) || LENGTH(S) != p.nb)
+	Rf_error("'s' must have one double per point");
+    const double *s = REAL(S);
+    SEXP out = PROTECT(Rf_allocVector(REALSXP, p.nb));
+    double *o = REAL(out);
+    for (int r = 0; r < p.nb; r++) {
+	if ((r & 1023) == 1023)
+	    R_CheckUserInterrupt();
+	double den, num;
+	ros_eval(&p, r, -INFINITY, &den, nullptr);
+	ros_eval(&p, r, s[r], &num, nullptr);
+	o[r] = num - den;
+    }
+    UNPROTECT(1);
+    return out;
+}
+
+/* s = log phi(x_k) solving C(x_k | .) = u_k (1 - u_k for a reflected
+   column) for every row, and x_k itself (1 - x_k for a reflected column,
+   formed as 1 - psi), kept inside (0, 1); also log M(0) */
+extern "C" SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl)
+{
+    ros_path p;
+    ros_path_read(P, &p);
+    if (!Rf_isReal(U) || LENGTH(U) != p.nb)
+	Rf_error("'u' must have one double per point");
+    const double *u = REAL(U);
+    int refl = Rf_asLogical(Refl);
+    const double *ctl = REAL(Ctl);
+    const int maxit = (int) ctl[0];
+    const double tol = ctl[1], below_one = ctl[2], above_zero = ctl[3];
+    const double th = p.theta[p.np - 1];
+    SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+    SEXP Sv = Rf_allocVector(REALSXP, p.nb);
+    SET_VECTOR_ELT(out, 0, Sv);
+    SEXP Xv = Rf_allocVector(REALSXP, p.nb);
+    SET_VECTOR_ELT(out, 1, Xv);
+    SEXP Dv = Rf_allocVector(REALSXP, p.nb);
+    SET_VECTOR_ELT(out, 2, Dv);
+    double *so = REAL(Sv), *xo = REAL(Xv), *dl = REAL(Dv);
+    for (int r = 0; r < p.nb; r++) {
+	if ((r & 255) == 255)
+	    R_CheckUserInterrupt();
+	double uk = u[r];
+	double den, h, g;
+	ros_eval(&p, r, -INFINITY, &den, nullptr);
+	dl[r] = den;
+	double y = refl ? std::log(-std::log1p(-uk)) : std::log(-std::log(uk));
+	double s = refl ? p.fam->psiInv1m_log(uk, th) : p.fam->psiInv_log(uk, th);
+	double lo = -INFINITY, hi = INFINITY, dx1 = INFINITY, dx2 = INFINITY;
+	for (int it = 1; it <= maxit; it++) {
+	    ros_eval(&p, r, s, &h, &g);
+	    double q = den - h;
+	    double f = std::log(q > 0 ? q : 0) - y;
+	    if (std::isnan(f))
+		f = INFINITY;   /* t beyond the double range: C is 0 */
+	    int up = f > 0;
+	    if (up)
+		hi = s;
+	    else
+		lo = s;
+	    double dx = f / (std::exp(g - h + s) / q);
+	    double nw = s - dx;
+	    int open = !std::isfinite(lo) || !std::isfinite(hi);
+	    int ok = std::isfinite(nw) && nw >= lo && nw <= hi;
+	    if (open) {
+		double cap = std::ldexp(1., it + 3), towards = up ? -1 : 1;
+		double step = ok && (-dx) * towards > 0
+		    ? (std::fabs(dx) < cap ? std::fabs(dx) : cap) : cap;
+		nw = s + step * towards;
+	    } else if (!ok || std::fabs(dx) > 0.5 * dx2 ||
+		       (dx == 0 && std::fabs(f) > 1e-6))
+		nw = 0.5 * (lo + hi);
+	    double small = tol * (std::fabs(nw) > 1 ? std::fabs(nw) : 1);
+	    int done = (std::fabs(nw - s) <= small && std::fabs(f) <= 1e-6) ||
+		(!open && hi - lo <= small);
+	    dx2 = dx1;
+	    dx1 = std::fabs(nw - s);
+	    s = nw;
+	    if (done)
+		break;
+	}
+	so[r] = s;
+	double x = refl ? p.fam->psi1m_lt(s, th) : p.fam->psi_lt(s, th);
+	xo[r] = x < above_zero ? above_zero : (x > below_one ? below_one : x);
+    }
+    UNPROTECT(1);
+    return out;
+}
+
+/* a family's scalar function applied to x at theta */
+extern "C" SEXP k_fam_eval(SEXP Kernel, SEXP Fun, SEXP X, SEXP Theta)
+{
+    const nac_kfamily *f = nac_kfamily_get(CHAR(STRING_ELT(Kernel, 0)));
+    if (!f)
+	Rf_error("no compiled formulas for the family '%s'",
+		 CHAR(STRING_ELT(Kernel, 0)));
+    const char *fun = CHAR(STRING_ELT(Fun, 0));
+    double (*g)(double, double) = nullptr;
+    if (!std::strcmp(fun, "psiInv_log"))
+	g = f->psiInv_log;
+    else if (!std::strcmp(fun, "psiInv1m_log"))
+	g = f->psiInv1m_log;
+    else if (!std::strcmp(fun, "psi_lt"))
+	g = f->psi_lt;
+    else if (!std::strcmp(fun, "psi1m_lt"))
+	g = f->psi1m_lt;
+    else
+	Rf_error("no compiled function '%s'", fun);
+    if (!Rf_isReal(X))
+	Rf_error("'x' must be double");
+    double theta = Rf_asReal(Theta);
+    R_xlen_t n = XLENGTH(X);
+    SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+    const double *x = REAL(X);
+    double *o = REAL(out);
+    for (R_xlen_t i = 0; i < n; i++)
+	o[i] = std::isnan(x[i]) ? x[i] : g(x[i], theta);
+    UNPROTECT(1);
+    return out;
+}
