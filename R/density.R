@@ -265,6 +265,7 @@ dens_skeleton <- function(model, diff) {
     p$width <- max(p$width, (D + 1L)^2)
     plan[[i]] <- p
   }
+  attr(plan, "native") <- dens_native_base(plan)
   plan
 }
 
@@ -295,30 +296,45 @@ dens_theta <- function(plan, theta) {
 ## concatenated with offsets their variables, differentiated variables,
 ## children (all 0-based), own messages and the Bell tables of the
 ## children with an inner law.
+## The part without the thetas is kept with the skeleton (its attribute
+## "native"), so that a likelihood forms it once.
 dens_native <- function(plan) {
+  base <- attr(plan, "native")
+  if (is.null(base))
+    base <- dens_native_base(plan)
+  if (!is.list(base))
+    return(NULL)
+  lB <- lapply(plan, function(p) if (is.null(p$lB)) numeric(0) else as.double(p$lB))
+  base$theta <- vapply(plan, function(p) as.double(p$theta), 0)
+  base$lB <- unlist(lB, use.names = FALSE)
+  base$lB_off <- c(0L, cumsum(lengths(lB)))
+  indep <- base$root_indep_at
+  base$root_indep <- !is.na(indep) && base$theta[1L] == indep
+  base
+}
+
+## The part of dens_native() without the thetas, or NA where a family has
+## no compiled formulas.
+dens_native_base <- function(plan) {
   fams <- lapply(plan, function(p) nac_family_get(p$family))
   kern <- vapply(fams, function(f) if (is.null(f[["kernel"]])) NA_character_
                                    else f[["kernel"]], "")
   if (anyNA(kern))
-    return(NULL)
+    return(NA)
   cat0 <- function(x) unlist(x, use.names = FALSE)
   offs <- function(x) c(0L, cumsum(lengths(x)))
   vars <- lapply(plan, function(p) p$vars - 1L)
   own <- lapply(plan, function(p) p$own - 1L)
   kids <- lapply(plan, function(p) p$kids - 1L)
   msg0 <- lapply(plan, function(p) as.double(p$own_msg))
-  lB <- lapply(plan, function(p) if (is.null(p$lB)) numeric(0) else as.double(p$lB))
-  root <- plan[[1L]]
   list(kernel = kern,
-       theta = vapply(plan, function(p) as.double(p$theta), 0),
        parent = vapply(plan, function(p) p$parent - 1L, 0L),
        D = vapply(plan, function(p) as.integer(p$D), 0L),
        vars = as.integer(cat0(vars)), vars_off = as.integer(offs(vars)),
        own = as.integer(cat0(own)), own_off = as.integer(offs(own)),
        kids = as.integer(cat0(kids)), kids_off = as.integer(offs(kids)),
        msg0 = cat0(msg0), msg0_off = as.integer(offs(msg0)),
-       lB = cat0(lB), lB_off = as.integer(offs(lB)),
-       root_indep = !is.na(fams[[1L]]$indep) && root$theta == fams[[1L]]$indep)
+       root_indep_at = as.double(fams[[1L]]$indep))
 }
 
 dens_plan <- function(model, diff) {

@@ -36,7 +36,7 @@
 ## The log-likelihood is maximised over eta by L-BFGS-B (optim(), within
 ## the box |eta| <= nac_ml_eta_max, its default tolerance, the objective
 ## divided by n so that its first step is of the size of a change of eta)
-## with forward differences for its gradient, from the tau estimates or the
+## with central differences for its gradient, from the tau estimates or the
 ## thetas of a given model.  The observed information is minus the Hessian in theta at
 ## the estimate, by central differences with the steps h_k = nac_ml_step
 ## max(1, |theta_k|): with the log-likelihood accurate to about 1e-12 of
@@ -166,19 +166,22 @@ nac_fit_ml <- function(u, start, call) {
     last <<- list(eta = eta, value = ll)
     ll
   }
-  ## forward differences (backward at the upper bound of eta), one
-  ## evaluation per node: their error, about nac_ml_ndeps times the
-  ## curvature, moves the maximum by about nac_ml_ndeps in eta, far below
-  ## its standard error, and the estimate is checked by the central
-  ## differences of the information below
+  ## central differences, two evaluations per node (one-sided within
+  ## nac_ml_ndeps of a bound of eta): their error, of order nac_ml_ndeps^2
+  ## times the third derivative, lets the line searches end in a few
+  ## iterations, where the error of forward differences, about
+  ## nac_ml_ndeps times the curvature, makes them stall near the maximum
+  ## and costs more evaluations in all
   gradient <- function(eta) {
-    f0 <- objective(eta)
     vapply(seq_along(eta), function(k) {
-      e <- eta
-      step <- if (eta[k] + nac_ml_ndeps > nac_ml_eta_max) -nac_ml_ndeps
-              else nac_ml_ndeps
-      e[k] <- e[k] + step
-      (objective(e) - f0) / step
+      ## one-sided where plogis() saturates
+      up <- eta[k] + nac_ml_ndeps <= nac_ml_eta_max
+      down <- eta[k] - nac_ml_ndeps >= -nac_ml_eta_max &&
+        !(up && abs(eta[k]) > nac_ml_eta_max / 2)
+      e1 <- e2 <- eta
+      if (up) e1[k] <- e1[k] + nac_ml_ndeps
+      if (down) e2[k] <- e2[k] - nac_ml_ndeps
+      (objective(e1) - objective(e2)) / (e1[k] - e2[k])
     }, 0)
   }
   maximise <- function(eta)
@@ -201,6 +204,16 @@ nac_fit_ml <- function(u, start, call) {
     if (!(again$value > opt$value))
       break
     opt <- again
+  }
+  ## a line search that fails, as it can where eta saturates and the
+  ## log-likelihood is flat to rounding in some directions, leaves the
+  ## others short of their maximum: from there the maximisation starts
+  ## once more, with a fresh memory of its quasi-Newton steps
+  if (opt$convergence > 1L) {
+    again <- maximise(opt$par)
+    counts <- counts + again$counts
+    if (again$value >= opt$value)
+      opt <- again
   }
   theta <- nac_ml_theta(opt$par, sk)
   ll <- nac_ml_loglik(theta, sk, u)

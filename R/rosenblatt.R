@@ -475,16 +475,16 @@ ros_forward <- function(u, plan) {
       fx <- ros_fixed(st, k)
       nat <- ros_native(st, fx)
       if (!is.null(nat)) {
-        lc <- .Call(K_ros_cond, nat, L[, k])
         if (plan$refl[k]) {
-          e <- -expm1(lc)
+          e <- -expm1(.Call(K_ros_cond, nat, L[, k], NULL))
           q <- which(e < ros_drop_below)
           if (length(q)) {
             den <- ros_path(st, fx, rep(-Inf, length(q)), q)$h
             e[q] <- exp(ros_log_drop(st, fx, L[q, k], q) - den)
           }
-          E[b, k] <- e
-        } else E[b, k] <- exp(lc)
+          E[b, k] <- pmin(pmax(e, ros_above_zero), ros_below_one)
+        } else E[b, k] <- .Call(K_ros_cond, nat, L[, k],
+                                c(ros_below_one, ros_above_zero))
         next
       }
       r <- ros_path(st, fx, c(rep(-Inf, nb), L[, k]), c(first, first),
@@ -506,7 +506,8 @@ ros_forward <- function(u, plan) {
       } else E[b, k] <- exp(lc)
     }
   }
-  E[, -1L] <- pmin(pmax(E[, -1L], ros_above_zero), ros_below_one)
+  if (is.null(plan$fam[["kernel"]]))
+    E[, -1L] <- pmin(pmax(E[, -1L], ros_above_zero), ros_below_one)
   E
 }
 

@@ -101,6 +101,15 @@ static void clayton_psiInv1m_pair(double w, double theta, double ltheta,
     *ldphi = ltheta - (theta + 1) * lu;
 }
 
+/* mu_a(T) is proportional to (1 + T)^(-b), b = 1/theta + a, so that
+   -log C = b log(1 + t / (1 + T0)) and t = (1 + T0) expm1(e^y / b): the
+   conditional inversion of the plain Clayton copula */
+static double clayton_root_cond_inv(double lt0, double theta, int a, double y)
+{
+    double b = 1 / theta + a;
+    return nac_log1pexp(lt0) + nac_logexpm1(std::exp(y) / b);
+}
+
 extern const nac_kfamily nac_kfamily_clayton = {
     "clayton", 0,
     clayton_psiInv_log, clayton_psiInv1m_log,
@@ -108,5 +117,6 @@ extern const nac_kfamily nac_kfamily_clayton = {
     clayton_psiInv_pair, clayton_psiInv1m_pair,
     clayton_inner_log, clayton_inner_aw,
     clayton_root_aux, clayton_root_prep, clayton_root_log,
-    clayton_psi_lt, clayton_psi1m_lt
+    clayton_psi_lt, clayton_psi1m_lt,
+    clayton_root_cond_inv
 };

@@ -151,5 +151,6 @@ extern const nac_kfamily nac_kfamily_frank = {
     frank_psiInv_pair, frank_psiInv1m_pair,
     frank_inner_log, frank_inner_aw,
     frank_root_aux, frank_root_prep, frank_root_log,
-    frank_psi_lt, frank_psi1m_lt
+    frank_psi_lt, frank_psi1m_lt,
+    nullptr
 };

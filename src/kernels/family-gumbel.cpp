@@ -131,5 +131,6 @@ extern const nac_kfamily nac_kfamily_gumbel = {
     gumbel_psiInv_pair, gumbel_psiInv1m_pair,
     gumbel_inner_log, gumbel_inner_aw,
     gumbel_root_aux, gumbel_root_prep, gumbel_root_log,
-    gumbel_psi_lt, gumbel_psi1m_lt
+    gumbel_psi_lt, gumbel_psi1m_lt,
+    nullptr
 };

@@ -125,5 +125,6 @@ extern const nac_kfamily nac_kfamily_joe = {
     joe_psiInv_pair, joe_psiInv1m_pair,
     joe_inner_log, joe_inner_aw,
     joe_root_aux, joe_root_prep, joe_root_log,
-    joe_psi_lt, joe_psi1m_lt
+    joe_psi_lt, joe_psi1m_lt,
+    nullptr
 };

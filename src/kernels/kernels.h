@@ -25,7 +25,7 @@ SEXP k_dens_log(SEXP plan, SEXP U, SEXP Comp);
 
 /* rosenblatt.cpp: conditional distributions along a path and their
    inverses; a family's scalar functions on vectors */
-SEXP k_ros_cond(SEXP P, SEXP S);
+SEXP k_ros_cond(SEXP P, SEXP S, SEXP Value);
 SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl);
 SEXP k_fam_eval(SEXP Kernel, SEXP Fun, SEXP X, SEXP Theta);
 

@@ -48,6 +48,12 @@ struct nac_kfamily {
 		     double *out);
     double (*psi_lt)(double lt, double theta);
     double (*psi1m_lt)(double lt, double theta);
+    /* optional (NULL where there is none; power basis only): the inverse
+       of a conditional distribution at the root given a monomial message
+       V^a, that is s = log t with
+         log(-log(mu_a(T0 + t) / mu_a(T0))) = y,  T0 = e^lt0,
+       mu_a(T) = E[V^a e^{-VT}] the root's moment */
+    double (*root_cond_inv)(double lt0, double theta, int a, double y);
 };
 
 /* the table named 'name', or NULL */

@@ -25,7 +25,10 @@
  *  steps are kept inside the bracket of the root found so far and must
  *  halve every two steps, else the bracket is bisected (the safeguard of
  *  Numerical Recipes' rtsafe); while the bracket is open on one side a step
- *  goes at most 2^(i + 3) towards it at step i.
+ *  goes at most 2^(i + 3) towards it at step i.  Where the column's node
+ *  is the root, its message a monomial V^a and the family inverts the
+ *  root's conditional distribution in closed form (root_cond_inv, the
+ *  conditional inversion of a plain copula), that is taken instead.
  *
  *  M. Rosenblatt (1952), Remarks on a multivariate transformation, Ann.
  *    Math. Statist. 23, 470-472.
@@ -231,9 +234,13 @@ static void ros_eval(ros_path *p, int r, double s, double *h, double *g)
 	*g = ros_moment(p, Dg < 0 ? nullptr : p->g, Dg, p->mu);
 }
 
-/* log C(x_k | .) at the rows of the block, from s = log phi(x_k) */
-extern "C" SEXP k_ros_cond(SEXP P, SEXP S)
+/* log C(x_k | .) at the rows of the block, from s = log phi(x_k), or with
+   Value = c(below_one, above_zero) C itself kept inside (0, 1) */
+extern "C" SEXP k_ros_cond(SEXP P, SEXP S, SEXP Value)
 {
+    int value = !Rf_isNull(Value);
+    double below_one = value ? REAL(Value)[0] : 0,
+	above_zero = value ? REAL(Value)[1] : 0;
     ros_path p;
     ros_path_read(P, &p);
     if (!Rf_isReal(S) || LENGTH(S) != p.nb)
@@ -248,6 +255,10 @@ extern "C" SEXP k_ros_cond(SEXP P, SEXP S)
 	ros_eval(&p, r, -INFINITY, &den, nullptr);
 	ros_eval(&p, r, s[r], &num, nullptr);
 	o[r] = num - den;
+	if (value) {
+	    double c = std::exp(o[r]);
+	    o[r] = c < above_zero ? above_zero : (c > below_one ? below_one : c);
+	}
     }
     UNPROTECT(1);
     return out;
@@ -276,14 +287,37 @@ extern "C" SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl)
     SEXP Dv = Rf_allocVector(REALSXP, p.nb);
     SET_VECTOR_ELT(out, 2, Dv);
     double *so = REAL(Sv), *xo = REAL(Xv), *dl = REAL(Dv);
+    /* a column at the root whose message is a monomial V^a, where the
+       family inverts its root's conditional distribution in closed form */
+    int a = -1;
+    const ros_msg *F0 = &p.F[0];
+    if (p.np == 1 && p.fam->root_cond_inv && !p.fam->factorial &&
+	!p.root.indep && F0->ncol == 1) {
+	for (int i = 0; i <= F0->D; i++)
+	    if (F0->x[i] > -INFINITY) {
+		a = a < 0 ? i : -2;
+		if (a == -2)
+		    break;
+	    }
+    }
     for (int r = 0; r < p.nb; r++) {
 	if ((r & 255) == 255)
 	    R_CheckUserInterrupt();
 	double uk = u[r];
-	double den, h, g;
+	double den = NA_REAL, h, g;
+	double y = refl ? std::log(-std::log1p(-uk)) : std::log(-std::log(uk));
+	if (a >= 0) {
+	    if (refl)
+		ros_eval(&p, r, -INFINITY, &den, nullptr);
+	    dl[r] = den;
+	    double s = p.fam->root_cond_inv(p.lt[0][r], p.root.theta, a, y);
+	    so[r] = s;
+	    double x = refl ? p.fam->psi1m_lt(s, th) : p.fam->psi_lt(s, th);
+	    xo[r] = x < above_zero ? above_zero : (x > below_one ? below_one : x);
+	    continue;
+	}
 	ros_eval(&p, r, -INFINITY, &den, nullptr);
 	dl[r] = den;
-	double y = refl ? std::log(-std::log1p(-uk)) : std::log(-std::log(uk));
 	double s = refl ? p.fam->psiInv1m_log(uk, th) : p.fam->psiInv_log(uk, th);
 	double lo = -INFINITY, hi = INFINITY, dx1 = INFINITY, dx2 = INFINITY;
 	for (int it = 1; it <= maxit; it++) {

@@ -11,7 +11,7 @@ call_table <- data.frame(
 # The kernels' table, in its order.
 kernel_table <- data.frame(
   name = c("ecopula", "dens_log", "ros_cond", "ros_solve", "fam_eval"),
-  nargs = c(1L, 3L, 2L, 4L, 4L),
+  nargs = c(1L, 3L, 3L, 4L, 4L),
   stringsAsFactors = FALSE
 )
 
