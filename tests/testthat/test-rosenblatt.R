@@ -40,16 +40,29 @@ test_that("bivariate conditional distributions match their closed forms", {
 
 fixture <- readRDS(test_path("fixtures", "rosenblatt.rds"))
 
+# The transform of the rows of u through the messages in R, which a family
+# without compiled formulas takes.
+ros_in_r <- function(u, m, inverse = FALSE) {
+  u <- matrix(u, ncol = velmora:::nac_dim(m))
+  plan <- velmora:::ros_plan(m, seq_len(ncol(u)))
+  plan$fam$kernel <- NULL
+  if (inverse) velmora:::ros_inverse(u, plan) else velmora:::ros_forward(u, plan)
+}
+
 test_that("log conditional distributions match high-precision references", {
   # three levels, Kendall's tau up to 0.95 (AMH up to 0.33), points within
   # 1e-6 of 0 and 1, the independence root, children with their parent's
   # theta; values of C from 1e-281 to 1 - 1e-54
   for (cs in fixture) {
-    E <- rosenblatt(cs$u, ref_trees$d5(cs$family, cs$theta))
+    m <- ref_trees$d5(cs$family, cs$theta)
+    E <- rosenblatt(cs$u, m)
     label <- paste(cs$family, cs$strength, paste(signif(cs$u, 2), collapse = " "))
     expect_true(all(E > 0 & E < 1), label = label)
     expect_lte(max(abs(log(E[-1]) - cs$ref) / pmax(1, abs(cs$ref))), 1e-10,
                label = label)
+    E <- ros_in_r(cs$u, m)
+    expect_lte(max(abs(log(E[-1]) - cs$ref) / pmax(1, abs(cs$ref))), 1e-10,
+               label = paste(label, "in R"))
   }
 })
 
@@ -103,6 +116,8 @@ test_that("samples of the model go to independent uniforms and back", {
     W <- matrix(runif(500), 100)
     expect_lte(max(abs(rosenblatt(rosenblatt(W, m, inverse = TRUE), m) - W)),
                1e-9, label = f)
+    expect_lte(max(abs(ros_in_r(E[1:50, ], m, inverse = TRUE) - U[1:50, ])),
+               1e-9, label = paste(f, "in R"))
   }
 })
 
@@ -387,6 +402,9 @@ test_that("at d = 60 conditional distributions, reflected or not, match high-pre
     label <- paste(cs$family, if (length(cs$reflect)) "reflected")
     expect_true(all(E > 0 & E < 1), label = label)
     expect_lte(abs(log(E[40]) - cs$ref) / max(1, abs(cs$ref)), 1e-12, label = label)
+    E <- ros_in_r(cs$u, m)
+    expect_lte(abs(log(E[40]) - cs$ref) / max(1, abs(cs$ref)), 1e-12,
+               label = paste(label, "in R"))
   }
 })
 
