@@ -120,19 +120,53 @@ nac_ml_model <- function(theta, sk) {
 }
 
 ## The thetas of eta.
-nac_ml_theta <- function(eta, sk) {
+nac_ml_theta <- function(eta, sk) nac_ml_clamp(sk$fam$iTau(nac_ml_tau(eta, sk)), sk)
+
+## The taus of eta.
+nac_ml_tau <- function(eta, sk) {
   p <- plogis(pmin(pmax(eta, -nac_ml_eta_max), nac_ml_eta_max))
   tau <- numeric(sk$K)
   for (k in seq_len(sk$K)) {
     tp <- if (sk$parent[k]) tau[sk$parent[k]] else 0
     tau[k] <- tp + (sk$top - tp) * p[k]
   }
+  tau
+}
+
+## The thetas kept in the model's range and nested, against any rounding
+## of iTau().
+nac_ml_clamp <- function(theta, sk) {
   r <- sk$fam$range
-  theta <- pmin(pmax(sk$fam$iTau(tau), r$lower), r$model_upper)
-  ## nesting, against any rounding of iTau()
+  theta <- pmin(pmax(theta, r$lower), r$model_upper)
   for (k in seq_len(sk$K)) if (sk$parent[k])
     theta[k] <- max(theta[k], theta[sk$parent[k]])
   theta
+}
+
+## The thetas of taus 'tau' near the taus tau0 of the thetas th0 (iTau()
+## of them, before the clamps), without inverting tau: a Newton step on
+## tau from th0 and one more from there, both with the slope of tau at th0
+## (a central difference), whose error is of the order of the cube of
+## the change of tau, far below rounding for the changes of a difference
+## quotient.  Nodes whose tau did not change keep th0.
+nac_ml_theta_near <- function(tau, tau0, th0, sk) {
+  ch <- which(tau != tau0)
+  th <- th0
+  if (!length(ch))
+    return(nac_ml_clamp(th, sk))
+  r <- sk$fam$range
+  x <- th0[ch]
+  h <- 1e-6 * pmax(1, abs(x))
+  hi <- pmin(x + h, r$model_upper)
+  lo <- pmax(x - h, r$lower)
+  slope <- (sk$fam$tau(hi) - sk$fam$tau(lo)) / (hi - lo)
+  ok <- is.finite(slope) & slope > 0
+  y <- x
+  y[ok] <- x[ok] + (tau[ch][ok] - tau0[ch][ok]) / slope[ok]
+  inside <- ok & y > r$lower & y < r$model_upper
+  y[inside] <- y[inside] - (sk$fam$tau(y[inside]) - tau[ch][inside]) / slope[inside]
+  th[ch] <- y
+  nac_ml_clamp(th, sk)
 }
 
 ## eta of the thetas, the increments kept off their bounds.
@@ -157,13 +191,18 @@ nac_fit_ml <- function(u, start, call) {
   theta0 <- vapply(sk$nodes, `[[`, 0, "theta")
   ## the last value, which the gradient at the same eta takes
   last <- list(eta = NULL, value = NULL)
+  loglik <- function(theta) {
+    ll <- nac_ml_loglik(theta, sk, u)
+    ## a value optim() can difference, where the density is not finite
+    if (!is.finite(ll)) -1e100 else ll
+  }
   objective <- function(eta) {
     if (identical(eta, last$eta))
       return(last$value)
-    ll <- nac_ml_loglik(nac_ml_theta(eta, sk), sk, u)
-    ## a value optim() can difference, where the density is not finite
-    if (!is.finite(ll)) ll <- -1e100
-    last <<- list(eta = eta, value = ll)
+    tau <- nac_ml_tau(eta, sk)
+    raw <- sk$fam$iTau(tau)
+    ll <- loglik(nac_ml_clamp(raw, sk))
+    last <<- list(eta = eta, value = ll, tau = tau, raw = raw)
     ll
   }
   ## central differences, two evaluations per node (one-sided within
@@ -172,7 +211,16 @@ nac_fit_ml <- function(u, start, call) {
   ## iterations, where the error of forward differences, about
   ## nac_ml_ndeps times the curvature, makes them stall near the maximum
   ## and costs more evaluations in all
+  ## The thetas at eta +- nac_ml_ndeps come from those at eta by
+  ## nac_ml_theta_near(), which saves inverting tau at each of them.
   gradient <- function(eta) {
+    if (!identical(eta, last$eta))
+      objective(eta)
+    tau0 <- last$tau
+    th0 <- last$raw
+    at <- function(e)
+      if (identical(e, eta)) last$value
+      else loglik(nac_ml_theta_near(nac_ml_tau(e, sk), tau0, th0, sk))
     vapply(seq_along(eta), function(k) {
       ## one-sided where plogis() saturates
       up <- eta[k] + nac_ml_ndeps <= nac_ml_eta_max
@@ -181,7 +229,7 @@ nac_fit_ml <- function(u, start, call) {
       e1 <- e2 <- eta
       if (up) e1[k] <- e1[k] + nac_ml_ndeps
       if (down) e2[k] <- e2[k] - nac_ml_ndeps
-      (objective(e1) - objective(e2)) / (e1[k] - e2[k])
+      (at(e1) - at(e2)) / (e1[k] - e2[k])
     }, 0)
   }
   maximise <- function(eta)

@@ -13,12 +13,23 @@
  */
 #include "nacfamily.h"
 
-/* log(1 - (1 - e^-theta) e^-t), t >= 0 */
-static double frank_log1mpe(double t, double theta)
+/* log(1 - (1 - e^-theta) e^-t), t >= 0, given em = expm1(-theta) */
+static double frank_log1mpe_em(double t, double theta, double em)
 {
     if (t <= nac_ln2 && theta > nac_ln2)
 	return std::log(-std::expm1(-t) + std::exp(-(theta + t)));
-    return std::log1p(std::expm1(-theta) * std::exp(-t));
+    return std::log1p(em * std::exp(-t));
+}
+
+static double frank_log1mpe(double t, double theta)
+{
+    return frank_log1mpe_em(t, theta, std::expm1(-theta));
+}
+
+/* 1 - e^-x, x >= 0 */
+static inline double frank_1mexp(double x)
+{
+    return x > nac_ln2 ? 1 - std::exp(-x) : -std::expm1(-x);
 }
 
 /* log(-log(1 - p e^-t)) */
@@ -85,10 +96,11 @@ static void frank_inner_aw(double lt, double theta_p, double theta_c,
     *lw = alpha * L - nac_log1mexp_lt(std::log(alpha) + lmL);
 }
 
-/* the constants log p and lgamma(k) - log theta, k = 1..D */
+/* the constants log p, lgamma(k) - log theta (k = 1..D), expm1(-theta)
+   and log theta */
 static int frank_root_aux(int D)
 {
-    return D + 1;
+    return D + 3;
 }
 
 static void frank_root_prep(double theta, int D, double *aux)
@@ -96,15 +108,25 @@ static void frank_root_prep(double theta, int D, double *aux)
     aux[0] = nac_log1mexp(theta);
     for (int k = 1; k <= D; k++)
 	aux[k] = std::lgamma((double) k) - std::log(theta);
+    aux[D + 1] = std::expm1(-theta);
+    aux[D + 2] = std::log(theta);
 }
 
 static void frank_root_log(double lt, double theta, int D, const double *aux,
 			   double *out)
 {
     double t = std::exp(lt);
-    double lmL = frank_lmL(t, theta);
-    double lrat = aux[0] - t + std::exp(lmL);     /* log(p z / (1 - p z)) */
-    out[0] = lmL - std::log(theta);
+    /* L = -log(1 - p e^-t) and its logarithm */
+    double L, lmL;
+    if (t > 30) {
+	lmL = nac_logmlog1mexp(aux[0] - t);
+	L = std::exp(lmL);
+    } else {
+	L = -frank_log1mpe_em(t, theta, aux[D + 1]);
+	lmL = std::log(L);
+    }
+    double lrat = aux[0] - t + L;                 /* log(p z / (1 - p z)) */
+    out[0] = lmL - aux[D + 2];
     for (int k = 1; k <= D; k++)
 	out[k] = aux[k] + k * lrat;
 }
@@ -122,14 +144,20 @@ static double frank_psi1m_lt(double lt, double theta)
 }
 
 /* log(e^(theta u) - 1) = log(1 - e^{-theta u}) + theta u shares the
-   difference 1 - e^{-theta u} with phi */
+   difference 1 - e^{-theta u} with phi = log(1 + x); x is formed on the
+   natural scale where it lies well inside the double range, and from its
+   logarithm elsewhere */
 static void frank_pair(double tu, double tw, double ltheta, double *lphi,
 		       double *ldphi)
 {
-    double l1 = std::log(-std::expm1(-tu));
-    double lx = -tu + std::log(-std::expm1(-tw)) - l1;
-    *lphi = nac_loglog1pexp(lx);
-    *ldphi = ltheta - (tu > 36 ? nac_logexpm1(tu) : l1 + tu);
+    double e = std::exp(-tu), a = frank_1mexp(tu), b = frank_1mexp(tw);
+    double la = std::log(a);
+    *ldphi = ltheta - (tu > 36 ? nac_logexpm1(tu) : la + tu);
+    double x = e * b / a;
+    if (x > 1e-300 && x < 1e300)
+	*lphi = std::log(nac_log1p_pos(x));
+    else
+	*lphi = nac_loglog1pexp(-tu + std::log(b) - la);
 }
 
 static void frank_psiInv_pair(double u, double theta, double ltheta,
