@@ -91,6 +91,10 @@ void nac_tree_read(SEXP plan, nac_tree *tr)
     tr->lf = (double *) R_alloc(2 * maxD + 2, sizeof(double));
     for (int i = 0; i <= 2 * maxD + 1; i++)
 	tr->lf[i] = std::lgamma(i + 1.);
+    /* a plain copula with every variable differentiated, whose family
+       forms phi on the natural scale */
+    tr->flat_nat = K == 1 && tr->fam[0]->psiInv_nat && tr->fam[0]->root_log_T &&
+	tr->own_off[1] == tr->vars_off[1] && !tr->root_indep;
     /* the root's constants */
     const nac_kfamily *f0 = tr->fam[0];
     int na = f0->root_aux(tr->D[0]);
@@ -229,6 +233,35 @@ static double dens_point(const nac_tree *tr, const double *u, int ldu,
 {
     const int K = tr->K;
     double wsum = 0;
+    if (tr->flat_nat) {
+	/* a plain copula: T = sum_j phi(u_j) on the natural scale where every
+	   term and the sum lie well inside the double range */
+	const nac_kfamily *f = tr->fam[0];
+	double th = tr->theta[0], T = 0;
+	int ok = 1;
+	for (int q = tr->vars_off[0]; q < tr->vars_off[1]; q++) {
+	    int j = tr->vars[q];
+	    double x = u[(size_t) j * ldu], phi, ld;
+	    if (comp && comp[j])
+		f->psiInv1m_nat(x, th, tr->ltheta[0], &phi, &ld);
+	    else
+		f->psiInv_nat(x, th, tr->ltheta[0], &phi, &ld);
+	    if (!(phi > 1e-290 && phi < 1e290)) {
+		ok = 0;
+		break;
+	    }
+	    T += phi;
+	    wsum += ld;
+	}
+	if (ok && T < 1e290) {
+	    int D = tr->D[0];
+	    f->root_log_T(T, std::log(T), th, D, tr->root_aux, w->mu);
+	    for (int s = 0; s <= D; s++)
+		w->mu[s] += tr->msg0[s];
+	    return nac_lse(w->mu, D + 1) + wsum;
+	}
+	wsum = 0;
+    }
     for (int i = K - 1; i >= 0; i--) {
 	const nac_kfamily *f = tr->fam[i];
 	double th = tr->theta[i];

@@ -121,5 +121,6 @@ extern const nac_kfamily nac_kfamily_amh = {
     amh_inner_log, amh_inner_aw,
     amh_root_aux, amh_root_prep, amh_root_log,
     amh_psi_lt, amh_psi1m_lt,
+    nullptr, nullptr, nullptr,
     nullptr
 };

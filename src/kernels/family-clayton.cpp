@@ -101,6 +101,35 @@ static void clayton_psiInv1m_pair(double w, double theta, double ltheta,
     *ldphi = ltheta - (theta + 1) * lu;
 }
 
+/* phi(u) = e^x - 1, x = -theta log u */
+static void clayton_nat(double lu, double theta, double ltheta, double *phi,
+			double *ldphi)
+{
+    double x = -theta * lu;
+    *phi = x > nac_ln2 ? std::exp(x) - 1 : std::expm1(x);
+    *ldphi = ltheta - (theta + 1) * lu;
+}
+
+static void clayton_psiInv_nat(double u, double theta, double ltheta,
+			       double *phi, double *ldphi)
+{
+    clayton_nat(std::log(u), theta, ltheta, phi, ldphi);
+}
+
+static void clayton_psiInv1m_nat(double w, double theta, double ltheta,
+				 double *phi, double *ldphi)
+{
+    clayton_nat(std::log1p(-w), theta, ltheta, phi, ldphi);
+}
+
+static void clayton_root_log_T(double T, double lt, double theta, int D,
+			       const double *aux, double *out)
+{
+    double l1 = nac_log1p_pos(T);
+    for (int i = 0; i <= D; i++)
+	out[i] = -l1 * (1 / theta + i) + aux[i];
+}
+
 /* mu_a(T) is proportional to (1 + T)^(-b), b = 1/theta + a, so that
    -log C = b log(1 + t / (1 + T0)) and t = (1 + T0) expm1(e^y / b): the
    conditional inversion of the plain Clayton copula */
@@ -118,5 +147,6 @@ extern const nac_kfamily nac_kfamily_clayton = {
     clayton_inner_log, clayton_inner_aw,
     clayton_root_aux, clayton_root_prep, clayton_root_log,
     clayton_psi_lt, clayton_psi1m_lt,
+    clayton_psiInv_nat, clayton_psiInv1m_nat, clayton_root_log_T,
     clayton_root_cond_inv
 };

@@ -112,23 +112,13 @@ static void frank_root_prep(double theta, int D, double *aux)
     aux[D + 2] = std::log(theta);
 }
 
+static void frank_root_log_T(double t, double lt, double theta, int D,
+			     const double *aux, double *out);
+
 static void frank_root_log(double lt, double theta, int D, const double *aux,
 			   double *out)
 {
-    double t = std::exp(lt);
-    /* L = -log(1 - p e^-t) and its logarithm */
-    double L, lmL;
-    if (t > 30) {
-	lmL = nac_logmlog1mexp(aux[0] - t);
-	L = std::exp(lmL);
-    } else {
-	L = -frank_log1mpe_em(t, theta, aux[D + 1]);
-	lmL = std::log(L);
-    }
-    double lrat = aux[0] - t + L;                 /* log(p z / (1 - p z)) */
-    out[0] = lmL - aux[D + 2];
-    for (int k = 1; k <= D; k++)
-	out[k] = aux[k] + k * lrat;
+    frank_root_log_T(std::exp(lt), lt, theta, D, aux, out);
 }
 
 static double frank_psi_lt(double lt, double theta)
@@ -172,6 +162,46 @@ static void frank_psiInv1m_pair(double w, double theta, double ltheta,
     frank_pair(theta * (1 - w), theta * w, ltheta, lphi, ldphi);
 }
 
+/* phi = log(1 + x), x = e^{-theta u} (1 - e^{-theta (1 - u)}) / (1 - e^{-theta u}) */
+static void frank_nat(double tu, double tw, double ltheta, double *phi,
+		      double *ldphi)
+{
+    double e = std::exp(-tu), a = frank_1mexp(tu), b = frank_1mexp(tw);
+    *ldphi = ltheta - (tu > 36 ? nac_logexpm1(tu) : std::log(a) + tu);
+    double x = e * b / a;
+    *phi = x > 1e-300 ? nac_log1p_pos(x) : 0;
+}
+
+static void frank_psiInv_nat(double u, double theta, double ltheta,
+			     double *phi, double *ldphi)
+{
+    frank_nat(theta * u, theta * (1 - u), ltheta, phi, ldphi);
+}
+
+static void frank_psiInv1m_nat(double w, double theta, double ltheta,
+			       double *phi, double *ldphi)
+{
+    frank_nat(theta * (1 - w), theta * w, ltheta, phi, ldphi);
+}
+
+/* L = -log(1 - p e^-t) and its logarithm; log(p z / (1 - p z)) = log p - t + L */
+static void frank_root_log_T(double t, double lt, double theta, int D,
+			     const double *aux, double *out)
+{
+    double L, lmL;
+    if (t > 30) {
+	lmL = nac_logmlog1mexp(aux[0] - t);
+	L = std::exp(lmL);
+    } else {
+	L = -frank_log1mpe_em(t, theta, aux[D + 1]);
+	lmL = std::log(L);
+    }
+    double lrat = aux[0] - t + L;
+    out[0] = lmL - aux[D + 2];
+    for (int k = 1; k <= D; k++)
+	out[k] = aux[k] + k * lrat;
+}
+
 extern const nac_kfamily nac_kfamily_frank = {
     "frank", 1,
     frank_psiInv_log, frank_psiInv1m_log,
@@ -180,5 +210,6 @@ extern const nac_kfamily nac_kfamily_frank = {
     frank_inner_log, frank_inner_aw,
     frank_root_aux, frank_root_prep, frank_root_log,
     frank_psi_lt, frank_psi1m_lt,
+    frank_psiInv_nat, frank_psiInv1m_nat, frank_root_log_T,
     nullptr
 };

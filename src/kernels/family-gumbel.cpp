@@ -132,5 +132,6 @@ extern const nac_kfamily nac_kfamily_gumbel = {
     gumbel_inner_log, gumbel_inner_aw,
     gumbel_root_aux, gumbel_root_prep, gumbel_root_log,
     gumbel_psi_lt, gumbel_psi1m_lt,
+    nullptr, nullptr, nullptr,
     nullptr
 };

@@ -126,5 +126,6 @@ extern const nac_kfamily nac_kfamily_joe = {
     joe_inner_log, joe_inner_aw,
     joe_root_aux, joe_root_prep, joe_root_log,
     joe_psi_lt, joe_psi1m_lt,
+    nullptr, nullptr, nullptr,
     nullptr
 };
