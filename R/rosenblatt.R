@@ -445,6 +445,22 @@ ros_native <- function(st, fx) {
        root_indep = !is.na(fam$indep) && plan$nodes[[1L]]$theta == fam$indep)
 }
 
+## A plain copula without reflected columns as the compiled kernel of its
+## rows takes it (src/kernels/rosenblatt.cpp), or NULL where the family
+## has no compiled formulas.
+ros_native_flat <- function(plan) {
+  kern <- plan$fam[["kernel"]]
+  if (is.null(kern) || length(plan$nodes) != 1L || any(plan$refl))
+    return(NULL)
+  fam <- plan$fam
+  theta <- plan$nodes[[1L]]$theta
+  list(kernel = kern, theta = theta,
+       own = lapply(0:plan$d, function(j) as.double(dens_own(j, fam$basis))),
+       root_indep = !is.na(fam$indep) && theta == fam$indep)
+}
+
+ros_ctl <- function() c(ros_maxit, ros_tol, ros_below_one, ros_above_zero)
+
 ## ---------------------------------------------------------------------
 ## The transform and its inverse on checked points.
 
@@ -459,6 +475,9 @@ ros_forward <- function(u, plan) {
   dimnames(E) <- NULL
   if (!n || d < 2L)
     return(E)
+  flat <- ros_native_flat(plan)
+  if (!is.null(flat))
+    return(.Call(K_ros_flat, E, flat, 0L, ros_ctl()))
   size <- ros_block_rows(plan)
   for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
@@ -524,6 +543,9 @@ ros_inverse <- function(u, plan, g = 1L) {
   g <- max(g, 1L)
   if (!n || g >= d)
     return(x)
+  flat <- ros_native_flat(plan)
+  if (!is.null(flat))
+    return(.Call(K_ros_flat, x, flat, as.integer(g), ros_ctl()))
   size <- ros_block_rows(plan)
   for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
@@ -535,8 +557,7 @@ ros_inverse <- function(u, plan, g = 1L) {
       uk <- u[b, k]
       nat <- ros_native(st, fx)
       if (!is.null(nat)) {
-        r <- .Call(K_ros_solve, nat, uk, plan$refl[k],
-                   c(ros_maxit, ros_tol, ros_below_one, ros_above_zero))
+        r <- .Call(K_ros_solve, nat, uk, plan$refl[k], ros_ctl())
         s <- r[[1L]]
         xk <- r[[2L]]
         if (plan$refl[k] && length(q <- which(uk < ros_drop_below))) {

@@ -13,6 +13,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"ros_cond", (DL_FUNC) &k_ros_cond, 3},
     {"ros_solve", (DL_FUNC) &k_ros_solve, 4},
     {"fam_eval", (DL_FUNC) &k_fam_eval, 4},
+    {"ros_flat", (DL_FUNC) &k_ros_flat, 4},
     {NULL, NULL, 0}
 };
 

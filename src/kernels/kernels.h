@@ -28,6 +28,7 @@ SEXP k_dens_log(SEXP plan, SEXP U, SEXP Comp);
 SEXP k_ros_cond(SEXP P, SEXP S, SEXP Value);
 SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl);
 SEXP k_fam_eval(SEXP Kernel, SEXP Fun, SEXP X, SEXP Theta);
+SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl);
 
 void R_init_velmorakernels(DllInfo *dll);
 

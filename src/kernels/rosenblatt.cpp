@@ -264,6 +264,62 @@ extern "C" SEXP k_ros_cond(SEXP P, SEXP S, SEXP Value)
     return out;
 }
 
+/* s = log t solving log(-log C(t)) = y from the start s, given the log
+   moment den at t = 0 and the evaluator of the log moments h and g at s
+   (the search described at the top) */
+typedef void (*ros_evaluator)(void *ctx, double s, double *h, double *g);
+
+static double ros_newton(ros_evaluator ev, void *ctx, double den, double y,
+			 double s, int maxit, double tol)
+{
+    double lo = -INFINITY, hi = INFINITY, dx1 = INFINITY, dx2 = INFINITY;
+    for (int it = 1; it <= maxit; it++) {
+	double h, g;
+	ev(ctx, s, &h, &g);
+	double q = den - h;
+	double f = std::log(q > 0 ? q : 0) - y;
+	if (std::isnan(f))
+	    f = INFINITY;       /* t beyond the double range: C is 0 */
+	int up = f > 0;
+	if (up)
+	    hi = s;
+	else
+	    lo = s;
+	double dx = f / (std::exp(g - h + s) / q);
+	double nw = s - dx;
+	int open = !std::isfinite(lo) || !std::isfinite(hi);
+	int ok = std::isfinite(nw) && nw >= lo && nw <= hi;
+	if (open) {
+	    double cap = std::ldexp(1., it + 3), towards = up ? -1 : 1;
+	    double step = ok && (-dx) * towards > 0
+		? (std::fabs(dx) < cap ? std::fabs(dx) : cap) : cap;
+	    nw = s + step * towards;
+	} else if (!ok || std::fabs(dx) > 0.5 * dx2 ||
+		   (dx == 0 && std::fabs(f) > 1e-6))
+	    nw = 0.5 * (lo + hi);
+	double small = tol * (std::fabs(nw) > 1 ? std::fabs(nw) : 1);
+	int done = (std::fabs(nw - s) <= small && std::fabs(f) <= 1e-6) ||
+	    (!open && hi - lo <= small);
+	dx2 = dx1;
+	dx1 = std::fabs(nw - s);
+	s = nw;
+	if (done)
+	    break;
+    }
+    return s;
+}
+
+struct ros_path_ctx {
+    ros_path *p;
+    int r;
+};
+
+static void ros_eval_path(void *ctx, double s, double *h, double *g)
+{
+    ros_path_ctx *c = (ros_path_ctx *) ctx;
+    ros_eval(c->p, c->r, s, h, g);
+}
+
 /* s = log phi(x_k) solving C(x_k | .) = u_k (1 - u_k for a reflected
    column) for every row, and x_k itself (1 - x_k for a reflected column,
    formed as 1 - psi), kept inside (0, 1); also log M(0) */
@@ -304,7 +360,7 @@ extern "C" SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl)
 	if ((r & 255) == 255)
 	    R_CheckUserInterrupt();
 	double uk = u[r];
-	double den = NA_REAL, h, g;
+	double den = NA_REAL;
 	double y = refl ? std::log(-std::log1p(-uk)) : std::log(-std::log(uk));
 	if (a >= 0) {
 	    if (refl)
@@ -319,39 +375,8 @@ extern "C" SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl)
 	ros_eval(&p, r, -INFINITY, &den, nullptr);
 	dl[r] = den;
 	double s = refl ? p.fam->psiInv1m_log(uk, th) : p.fam->psiInv_log(uk, th);
-	double lo = -INFINITY, hi = INFINITY, dx1 = INFINITY, dx2 = INFINITY;
-	for (int it = 1; it <= maxit; it++) {
-	    ros_eval(&p, r, s, &h, &g);
-	    double q = den - h;
-	    double f = std::log(q > 0 ? q : 0) - y;
-	    if (std::isnan(f))
-		f = INFINITY;   /* t beyond the double range: C is 0 */
-	    int up = f > 0;
-	    if (up)
-		hi = s;
-	    else
-		lo = s;
-	    double dx = f / (std::exp(g - h + s) / q);
-	    double nw = s - dx;
-	    int open = !std::isfinite(lo) || !std::isfinite(hi);
-	    int ok = std::isfinite(nw) && nw >= lo && nw <= hi;
-	    if (open) {
-		double cap = std::ldexp(1., it + 3), towards = up ? -1 : 1;
-		double step = ok && (-dx) * towards > 0
-		    ? (std::fabs(dx) < cap ? std::fabs(dx) : cap) : cap;
-		nw = s + step * towards;
-	    } else if (!ok || std::fabs(dx) > 0.5 * dx2 ||
-		       (dx == 0 && std::fabs(f) > 1e-6))
-		nw = 0.5 * (lo + hi);
-	    double small = tol * (std::fabs(nw) > 1 ? std::fabs(nw) : 1);
-	    int done = (std::fabs(nw - s) <= small && std::fabs(f) <= 1e-6) ||
-		(!open && hi - lo <= small);
-	    dx2 = dx1;
-	    dx1 = std::fabs(nw - s);
-	    s = nw;
-	    if (done)
-		break;
-	}
+	ros_path_ctx pc = {&p, r};
+	s = ros_newton(ros_eval_path, &pc, den, y, s, maxit, tol);
 	so[r] = s;
 	double x = refl ? p.fam->psi1m_lt(s, th) : p.fam->psi_lt(s, th);
 	xo[r] = x < above_zero ? above_zero : (x > below_one ? below_one : x);
@@ -388,6 +413,133 @@ extern "C" SEXP k_fam_eval(SEXP Kernel, SEXP Fun, SEXP X, SEXP Theta)
     double *o = REAL(out);
     for (R_xlen_t i = 0; i < n; i++)
 	o[i] = std::isnan(x[i]) ? x[i] : g(x[i], theta);
+    UNPROTECT(1);
+    return out;
+}
+
+/* ---- a plain copula: all columns at the root, none reflected ----
+
+   With J_k = {1..k-1} the root's message is its own V^{k-1} in the basis
+   (P_{k-1}), and log T is the running log sum of phi over the columns, so
+   that every column is one step along the row:
+
+     C(x_k | .) = M_{k-1}(lt_{k-1} (+) s_k) / M_{k-1}(lt_{k-1}),
+     M_j(lt) = sum_i P_{j,i} E[b_i(V) e^{-V e^lt}],
+
+   (+) the log-sum; the moments at lt_k up to degree k serve both column k
+   and, as the denominator, column k + 1. */
+
+struct ros_flat {
+    const nac_kfamily *fam;
+    double theta;
+    ros_root root;
+    ros_msg *own;               /* own[j]: V^j in the basis, j = 0..d */
+    double *mu, *t;
+};
+
+static double ros_flat_moment(ros_flat *f, int j, const double *mu)
+{
+    const ros_msg *P = &f->own[j];
+    for (int i = 0; i <= P->D; i++)
+	f->t[i] = P->x[i] + mu[i];
+    return nac_lse(f->t, P->D + 1);
+}
+
+struct ros_flat_ctx {
+    ros_flat *f;
+    double lt;
+    int j;                      /* the degree of the column's message */
+};
+
+static void ros_eval_flat(void *ctx, double s, double *h, double *g)
+{
+    ros_flat_ctx *c = (ros_flat_ctx *) ctx;
+    ros_root_moments(&c->f->root, nac_lse2(c->lt, s), c->j + 1, c->f->mu);
+    *h = ros_flat_moment(c->f, c->j, c->f->mu);
+    *g = ros_flat_moment(c->f, c->j + 1, c->f->mu);
+}
+
+/* the transform (G = 0) or its inverse with the first G columns given */
+extern "C" SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl)
+{
+    if (!Rf_isReal(U) || !Rf_isMatrix(U))
+	Rf_error("'u' must be a double matrix");
+    int n = Rf_nrows(U), d = Rf_ncols(U), g = Rf_asInteger(G);
+    ros_flat f;
+    SEXP kern = list_elt(P, "kernel");
+    f.fam = nac_kfamily_get(CHAR(STRING_ELT(kern, 0)));
+    if (!f.fam)
+	Rf_error("no compiled formulas for the family '%s'",
+		 CHAR(STRING_ELT(kern, 0)));
+    f.theta = Rf_asReal(list_elt(P, "theta"));
+    SEXP own = list_elt(P, "own");
+    if (LENGTH(own) != d + 1)
+	Rf_error("'own' must have the messages of degrees 0 to %d", d);
+    f.own = (ros_msg *) R_alloc(d + 1, sizeof(ros_msg));
+    for (int j = 0; j <= d; j++) {
+	SEXP X = VECTOR_ELT(own, j);
+	if (!Rf_isReal(X) || LENGTH(X) != j + 1)
+	    Rf_error("'own' must have the messages of degrees 0 to %d", d);
+	f.own[j].D = j;
+	f.own[j].ncol = 1;
+	f.own[j].x = REAL(X);
+    }
+    f.root.fam = f.fam;
+    f.root.theta = f.theta;
+    f.root.indep = Rf_asLogical(list_elt(P, "root_indep"));
+    f.root.maxD = d;
+    f.root.aux = (double **) R_alloc(d + 1, sizeof(double *));
+    for (int j = 0; j <= d; j++)
+	f.root.aux[j] = nullptr;
+    f.mu = (double *) R_alloc(d + 2, sizeof(double));
+    f.t = (double *) R_alloc(d + 2, sizeof(double));
+    const double *ctl = REAL(Ctl);
+    const int maxit = (int) ctl[0];
+    const double tol = ctl[1], below_one = ctl[2], above_zero = ctl[3];
+    const double th = f.theta;
+    const double *u = REAL(U);
+    SEXP out = PROTECT(Rf_allocMatrix(REALSXP, n, d));
+    double *o = REAL(out);
+    int closed = f.fam->root_cond_inv && !f.fam->factorial && !f.root.indep;
+    for (int r = 0; r < n; r++) {
+	if ((r & 255) == 255)
+	    R_CheckUserInterrupt();
+	double lt = -INFINITY, den = 0;
+	int given = g > 0 ? g : 1;
+	for (int k = 0; k < d; k++) {
+	    double x = u[r + (size_t) k * n];
+	    if (k < given) {
+		o[r + (size_t) k * n] = x;
+		lt = nac_lse2(lt, f.fam->psiInv_log(x, th));
+		continue;
+	    }
+	    /* column k + 1 of the transform, its message of degree k */
+	    if (g == 0 || !closed) {
+		ros_root_moments(&f.root, lt, k, f.mu);
+		den = ros_flat_moment(&f, k, f.mu);
+	    }
+	    double s, c;
+	    if (g == 0) {
+		s = f.fam->psiInv_log(x, th);
+		lt = nac_lse2(lt, s);
+		ros_root_moments(&f.root, lt, k, f.mu);
+		c = std::exp(ros_flat_moment(&f, k, f.mu) - den);
+	    } else {
+		double y = std::log(-std::log(x));
+		if (closed)
+		    s = f.fam->root_cond_inv(lt, th, k, y);
+		else {
+		    ros_flat_ctx fc = {&f, lt, k};
+		    s = ros_newton(ros_eval_flat, &fc, den, y,
+				   f.fam->psiInv_log(x, th), maxit, tol);
+		}
+		lt = nac_lse2(lt, s);
+		c = f.fam->psi_lt(s, th);
+	    }
+	    o[r + (size_t) k * n] = c < above_zero ? above_zero
+		: (c > below_one ? below_one : c);
+	}
+    }
     UNPROTECT(1);
     return out;
 }

@@ -10,8 +10,8 @@ call_table <- data.frame(
 
 # The kernels' table, in its order.
 kernel_table <- data.frame(
-  name = c("ecopula", "dens_log", "ros_cond", "ros_solve", "fam_eval"),
-  nargs = c(1L, 3L, 3L, 4L, 4L),
+  name = c("ecopula", "dens_log", "ros_cond", "ros_solve", "fam_eval", "ros_flat"),
+  nargs = c(1L, 3L, 3L, 4L, 4L, 4L),
   stringsAsFactors = FALSE
 )
 

@@ -105,8 +105,9 @@ expect_independent_uniforms <- function(E, label) {
 
 test_that("samples of the model go to independent uniforms and back", {
   n <- 2000
-  for (f in families) {
-    m <- tree5(f, tau2theta(f, taus5(f)))
+  # a tree and a plain copula of each family
+  for (f in families) for (m in list(tree5(f, tau2theta(f, taus5(f))),
+                                     nacModel(f, tau2theta(f, taus5(f)[3]), 1:5))) {
     set.seed(7)
     U <- rnac(n, m)
     E <- rosenblatt(U, m)
@@ -131,8 +132,9 @@ test_that("values stay inside (0, 1) near the ends and at strong dependence", {
   set.seed(8)
   ends <- matrix(sample(c(1e-6, 2e-7, 1 - 1e-6, 1 - 3e-7, 0.5), 200, TRUE), 10)
   lows <- matrix(sample(c(1e-6, 2e-7, 1e-3, 0.5, 0.9), 200, TRUE), 10)
-  for (f in families) {
-    m <- tree20(f, tau2theta(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85))))
+  for (f in families) for (m in list(
+    tree20(f, tau2theta(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85)))),
+    nacModel(f, tau2theta(f, family_taus(f, 0.95)), 1:20))) {
     E <- rosenblatt(ends, m)
     expect_true(all(!is.na(E) & E > 0 & E < 1), label = f)
     # the inverse at uniforms near the ends, and back
