@@ -459,6 +459,38 @@ static void ros_eval_flat(void *ctx, double s, double *h, double *g)
     *g = ros_flat_moment(c->f, c->j + 1, c->f->mu);
 }
 
+/* the transform of one row (x[k n], k = 0..d-1) with T as the sum of phi
+   on the natural scale, into out[k n]; 0 (and nothing written) where a
+   term or the sum leaves the range where that keeps its accuracy */
+static int ros_flat_row_nat(ros_flat *f, const double *x, int n, int d,
+			    double ltheta, double below_one, double above_zero,
+			    double *out)
+{
+    double T = 0, den = 0, phi, ld;
+    for (int k = 0; k < d; k++) {
+	f->fam->psiInv_nat(x[(size_t) k * n], f->theta, ltheta, &phi, &ld);
+	if (!(phi > 1e-290 && phi < 1e290))
+	    return 0;
+	if (k) {
+	    f->fam->root_log_T(T, std::log(T), f->theta, k, f->root.aux[k],
+			       f->mu);
+	    den = ros_flat_moment(f, k, f->mu);
+	}
+	T += phi;
+	if (!(T < 1e290))
+	    return 0;
+	if (k) {
+	    f->fam->root_log_T(T, std::log(T), f->theta, k, f->root.aux[k],
+			       f->mu);
+	    double c = std::exp(ros_flat_moment(f, k, f->mu) - den);
+	    out[(size_t) k * n] = c < above_zero ? above_zero
+		: (c > below_one ? below_one : c);
+	}
+    }
+    out[0] = x[0];
+    return 1;
+}
+
 /* the transform (G = 0) or its inverse with the first G columns given */
 extern "C" SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl)
 {
@@ -493,6 +525,12 @@ extern "C" SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl)
 	f.root.aux[j] = nullptr;
     f.mu = (double *) R_alloc(d + 2, sizeof(double));
     f.t = (double *) R_alloc(d + 2, sizeof(double));
+    if (!f.root.indep)
+	for (int j = 1; j < d; j++) {
+	    int na = f.fam->root_aux(j);
+	    f.root.aux[j] = (double *) R_alloc(na > 0 ? na : 1, sizeof(double));
+	    f.fam->root_prep(f.theta, j, f.root.aux[j]);
+	}
     const double *ctl = REAL(Ctl);
     const int maxit = (int) ctl[0];
     const double tol = ctl[1], below_one = ctl[2], above_zero = ctl[3];
@@ -501,9 +539,14 @@ extern "C" SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl)
     SEXP out = PROTECT(Rf_allocMatrix(REALSXP, n, d));
     double *o = REAL(out);
     int closed = f.fam->root_cond_inv && !f.fam->factorial && !f.root.indep;
+    int nat = g == 0 && f.fam->psiInv_nat && f.fam->root_log_T && !f.root.indep;
+    double ltheta = std::log(th);
     for (int r = 0; r < n; r++) {
 	if ((r & 255) == 255)
 	    R_CheckUserInterrupt();
+	if (nat && ros_flat_row_nat(&f, u + r, n, d, ltheta, below_one,
+				    above_zero, o + r))
+	    continue;
 	double lt = -INFINITY, den = 0;
 	int given = g > 0 ? g : 1;
 	for (int k = 0; k < d; k++) {
