@@ -43,14 +43,20 @@
 #include <R_ext/Utils.h>
 #include <cstring>
 
+SEXP nac_list_elt(SEXP x, const char *name, const char *what)
+{
+    SEXP names = Rf_getAttrib(x, R_NamesSymbol);
+    if (!Rf_isNull(names))
+	for (R_xlen_t i = 0; i < XLENGTH(x); i++)
+	    if (std::strcmp(CHAR(STRING_ELT(names, i)), name) == 0)
+		return VECTOR_ELT(x, i);
+    Rf_error("the %s has no '%s'", what, name);
+    return R_NilValue;
+}
+
 static SEXP plan_elt(SEXP plan, const char *name)
 {
-    SEXP names = Rf_getAttrib(plan, R_NamesSymbol);
-    for (R_xlen_t i = 0; i < XLENGTH(plan); i++)
-	if (std::strcmp(CHAR(STRING_ELT(names, i)), name) == 0)
-	    return VECTOR_ELT(plan, i);
-    Rf_error("the plan has no '%s'", name);
-    return R_NilValue;
+    return nac_list_elt(plan, name, "plan");
 }
 
 void nac_tree_read(SEXP plan, nac_tree *tr)

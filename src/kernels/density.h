@@ -31,6 +31,8 @@ struct nac_work {
     double *msg, *lt, *terms, *tmp, *prod, *pwork, *mu;
 };
 
+/* the element 'name' of the list x, an error naming 'what' where none */
+SEXP nac_list_elt(SEXP x, const char *name, const char *what);
 void nac_tree_read(SEXP plan, nac_tree *tr);
 void nac_tree_work(const nac_tree *tr, nac_work *w);
 void nac_tree_root(const nac_tree *tr, double lt, int D, double *mu);

@@ -43,12 +43,7 @@
 
 static SEXP list_elt(SEXP x, const char *name)
 {
-    SEXP names = Rf_getAttrib(x, R_NamesSymbol);
-    for (R_xlen_t i = 0; i < XLENGTH(x); i++)
-	if (std::strcmp(CHAR(STRING_ELT(names, i)), name) == 0)
-	    return VECTOR_ELT(x, i);
-    Rf_error("the path has no '%s'", name);
-    return R_NilValue;
+    return nac_list_elt(x, name, "path");
 }
 
 /* a message: log coefficients of degree D, one column or one per point */
