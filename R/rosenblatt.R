@@ -471,13 +471,13 @@ ros_forward <- function(u, plan) {
   d <- plan$d
   if (!is.double(u))
     storage.mode(u) <- "double"
+  flat <- if (n && d >= 2L) ros_native_flat(plan)
+  if (!is.null(flat))
+    return(.Call(K_ros_flat, u, flat, 0L, ros_ctl()))
   E <- u
   dimnames(E) <- NULL
   if (!n || d < 2L)
     return(E)
-  flat <- ros_native_flat(plan)
-  if (!is.null(flat))
-    return(.Call(K_ros_flat, E, flat, 0L, ros_ctl()))
   size <- ros_block_rows(plan)
   for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
@@ -538,14 +538,14 @@ ros_inverse <- function(u, plan, g = 1L) {
   d <- plan$d
   if (!is.double(u))
     storage.mode(u) <- "double"
+  g <- max(g, 1L)
+  flat <- if (n && g < d) ros_native_flat(plan)
+  if (!is.null(flat))
+    return(.Call(K_ros_flat, u, flat, as.integer(g), ros_ctl()))
   x <- u
   dimnames(x) <- NULL
-  g <- max(g, 1L)
   if (!n || g >= d)
     return(x)
-  flat <- ros_native_flat(plan)
-  if (!is.null(flat))
-    return(.Call(K_ros_flat, x, flat, as.integer(g), ros_ctl()))
   size <- ros_block_rows(plan)
   for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
@@ -765,11 +765,12 @@ rosenblatt <- function(u, model, inverse = FALSE) {
   vec <- is.null(dim(u))
   pts <- nac_points(u, model, call, open = TRUE)
   d <- ncol(pts$u)
-  x <- matrix(pts$u, ncol = d)
-  colnames(x) <- colnames(pts$u)
+  x <- pts$u
   plan <- ros_plan(model, seq_len(d))
   tr <- if (inverse) ros_inverse else ros_forward
   if (anyNA(x)) {
+    x <- matrix(x, ncol = d)
+    colnames(x) <- colnames(pts$u)
     na <- rowSums(is.na(x)) > 0
     out <- x
     out[na, ] <- NA_real_
@@ -777,6 +778,7 @@ rosenblatt <- function(u, model, inverse = FALSE) {
     out[ok, ] <- tr(x[ok, , drop = FALSE], plan)
   } else {
     out <- tr(x, plan)
+    dimnames(out) <- NULL
     colnames(out) <- colnames(x)
   }
   if (vec) out[1L, ] else out

@@ -167,7 +167,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
       \mathrm{plogis}(\eta_c),}{tau_root = tau_top plogis(eta_0),
       tau_child = tau_parent + (tau_top - tau_parent) plogis(eta_c),}
     with each \eqn{\eta}{eta} in \eqn{[-20, 20]}{[-20, 20]}, by
-    \code{\link{optim}}'s \code{"L-BFGS-B"}.  The same scale serves every
+    \code{\link{optim}}'s \code{"L-BFGS-B"} with the gradient by central
+    differences (two evaluations of the log-likelihood per node).  The same scale serves every
     family (whose ranges of \eqn{\theta}{theta} differ, bounded for AMH and
     not for Clayton), its increments have no units, and nesting is the
     order of the taus.  A fit of \eqn{d = 10}{d = 10} variables in five
@@ -176,7 +177,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     (the likelihood rising as a node moves off it, which the flat ends of
     \code{plogis()} can hide from the optimiser), it starts again from
     there with those nodes' taus half-way between their parent's and
-    \eqn{\tau_{top}}{tau_top}, up to three times; like any local method
+    \eqn{\tau_{top}}{tau_top}, up to three times, and where its line
+    search fails it starts once more from where it stopped; like any local method
     it finds a local maximum.  It has converged when \code{optim()} says so or, where its line search
     stopped short (as it can where the likelihood is flat near a bound),
     when a Newton step from the estimate would gain less than

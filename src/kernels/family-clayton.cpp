@@ -131,12 +131,14 @@ static void clayton_root_log_T(double T, double lt, double theta, int D,
 }
 
 /* mu_a(T) is proportional to (1 + T)^(-b), b = 1/theta + a, so that
-   -log C = b log(1 + t / (1 + T0)) and t = (1 + T0) expm1(e^y / b): the
+   q = -log C = b log(1 + t / (1 + T0)) and t = (1 + T0) expm1(q / b): the
    conditional inversion of the plain Clayton copula */
-static double clayton_root_cond_inv(double lt0, double theta, int a, double y)
+static double clayton_root_cond_inv(double T0, double lt0, double theta,
+				    int a, double q)
 {
     double b = 1 / theta + a;
-    return nac_log1pexp(lt0) + nac_logexpm1(std::exp(y) / b);
+    double l1 = T0 > 0 && T0 < INFINITY ? nac_log1p_pos(T0) : nac_log1pexp(lt0);
+    return l1 + nac_logexpm1(q / b);
 }
 
 extern const nac_kfamily nac_kfamily_clayton = {

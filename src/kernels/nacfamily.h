@@ -61,9 +61,11 @@ struct nac_kfamily {
     /* optional (NULL where there is none; power basis only): the inverse
        of a conditional distribution at the root given a monomial message
        V^a, that is s = log t with
-         log(-log(mu_a(T0 + t) / mu_a(T0))) = y,  T0 = e^lt0,
-       mu_a(T) = E[V^a e^{-VT}] the root's moment */
-    double (*root_cond_inv)(double lt0, double theta, int a, double y);
+         -log(mu_a(T0 + t) / mu_a(T0)) = q,
+       mu_a(T) = E[V^a e^{-VT}] the root's moment, from T0 where it is
+       given (T0 > 0 and finite) and from lt0 = log T0 otherwise */
+    double (*root_cond_inv)(double T0, double lt0, double theta, int a,
+			    double q);
 };
 
 /* the table named 'name', or NULL */

@@ -356,12 +356,12 @@ extern "C" SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl)
 	    R_CheckUserInterrupt();
 	double uk = u[r];
 	double den = NA_REAL;
-	double y = refl ? std::log(-std::log1p(-uk)) : std::log(-std::log(uk));
+	double q = refl ? -std::log1p(-uk) : -std::log(uk), y = std::log(q);
 	if (a >= 0) {
 	    if (refl)
 		ros_eval(&p, r, -INFINITY, &den, nullptr);
 	    dl[r] = den;
-	    double s = p.fam->root_cond_inv(p.lt[0][r], p.root.theta, a, y);
+	    double s = p.fam->root_cond_inv(NAN, p.lt[0][r], p.root.theta, a, q);
 	    so[r] = s;
 	    double x = refl ? p.fam->psi1m_lt(s, th) : p.fam->psi_lt(s, th);
 	    xo[r] = x < above_zero ? above_zero : (x > below_one ? below_one : x);
@@ -486,6 +486,37 @@ static int ros_flat_row_nat(ros_flat *f, const double *x, int n, int d,
     return 1;
 }
 
+/* the inverse of one row by the family's closed form with T on the
+   natural scale, the first g columns given; 0 (and the row left to the
+   log scale) where T or a term leaves the range where that keeps its
+   accuracy */
+static int ros_flat_row_inv_nat(ros_flat *f, const double *x, int n, int d,
+				int g, double ltheta, double below_one,
+				double above_zero, double *out)
+{
+    double T = 0, phi, ld;
+    for (int k = 0; k < g; k++) {
+	f->fam->psiInv_nat(x[(size_t) k * n], f->theta, ltheta, &phi, &ld);
+	if (!(phi > 1e-290 && phi < 1e290))
+	    return 0;
+	T += phi;
+    }
+    for (int k = g; k < d; k++) {
+	if (!(T > 1e-290 && T < 1e290))
+	    return 0;
+	double s = f->fam->root_cond_inv(T, NAN, f->theta, k,
+					 -std::log(x[(size_t) k * n]));
+	if (k < d - 1)
+	    T += std::exp(s);
+	double c = f->fam->psi_lt(s, f->theta);
+	out[(size_t) k * n] = c < above_zero ? above_zero
+	    : (c > below_one ? below_one : c);
+    }
+    for (int k = 0; k < g; k++)
+	out[(size_t) k * n] = x[(size_t) k * n];
+    return 1;
+}
+
 /* the transform (G = 0) or its inverse with the first G columns given */
 extern "C" SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl)
 {
@@ -535,12 +566,16 @@ extern "C" SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl)
     double *o = REAL(out);
     int closed = f.fam->root_cond_inv && !f.fam->factorial && !f.root.indep;
     int nat = g == 0 && f.fam->psiInv_nat && f.fam->root_log_T && !f.root.indep;
+    int nat_inv = g > 0 && closed && f.fam->psiInv_nat;
     double ltheta = std::log(th);
     for (int r = 0; r < n; r++) {
 	if ((r & 255) == 255)
 	    R_CheckUserInterrupt();
 	if (nat && ros_flat_row_nat(&f, u + r, n, d, ltheta, below_one,
 				    above_zero, o + r))
+	    continue;
+	if (nat_inv && ros_flat_row_inv_nat(&f, u + r, n, d, g, ltheta,
+					    below_one, above_zero, o + r))
 	    continue;
 	double lt = -INFINITY, den = 0;
 	int given = g > 0 ? g : 1;
@@ -563,15 +598,16 @@ extern "C" SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl)
 		ros_root_moments(&f.root, lt, k, f.mu);
 		c = std::exp(ros_flat_moment(&f, k, f.mu) - den);
 	    } else {
-		double y = std::log(-std::log(x));
+		double q = -std::log(x);
 		if (closed)
-		    s = f.fam->root_cond_inv(lt, th, k, y);
+		    s = f.fam->root_cond_inv(NAN, lt, th, k, q);
 		else {
 		    ros_flat_ctx fc = {&f, lt, k};
-		    s = ros_newton(ros_eval_flat, &fc, den, y,
+		    s = ros_newton(ros_eval_flat, &fc, den, std::log(q),
 				   f.fam->psiInv_log(x, th), maxit, tol);
 		}
-		lt = nac_lse2(lt, s);
+		if (k < d - 1)
+		    lt = nac_lse2(lt, s);
 		c = f.fam->psi_lt(s, th);
 	    }
 	    o[r + (size_t) k * n] = c < above_zero ? above_zero
