@@ -169,6 +169,42 @@ nac_ml_theta_near <- function(tau, tau0, th0, sk) {
   nac_ml_clamp(th, sk)
 }
 
+## iTau() of the taus 'tau' by Newton's method from the thetas th0 of the
+## taus tau0 (before the clamps), the slope of tau by a central
+## difference at each iterate, until a step is below 1e-10 relatively (so
+## that, the convergence being quadratic, the error is within rounding);
+## NULL where it does not get there in 12 steps (a start
+## too far, a theta at an end of its range), for iTau() to take over.
+## Within a maximisation successive taus lie close, and this takes a few
+## evaluations of tau where the inversion takes dozens.
+nac_ml_itau_from <- function(tau, tau0, th0, sk) {
+  r <- sk$fam$range
+  th <- th0
+  ch <- which(tau != tau0)
+  if (!length(ch))
+    return(th)
+  x <- th0[ch]
+  v <- tau[ch]
+  if (any(!(x > r$lower & x < r$model_upper)) || any(!(v > 0)))
+    return(NULL)
+  for (it in 1:12) {
+    h <- 1e-6 * pmax(1, abs(x))
+    hi <- pmin(x + h, r$model_upper)
+    lo <- pmax(x - h, r$lower)
+    slope <- (sk$fam$tau(hi) - sk$fam$tau(lo)) / (hi - lo)
+    step <- (sk$fam$tau(x) - v) / slope
+    y <- x - step
+    if (any(!is.finite(y) | y <= r$lower | y >= r$model_upper))
+      return(NULL)
+    x <- y
+    if (all(abs(step) <= 1e-10 * abs(x))) {
+      th[ch] <- x
+      return(th)
+    }
+  }
+  NULL
+}
+
 ## eta of the thetas, the increments kept off their bounds.
 nac_ml_eta <- function(theta, sk) {
   tau <- sk$fam$tau(theta)
@@ -200,7 +236,9 @@ nac_fit_ml <- function(u, start, call) {
     if (identical(eta, last$eta))
       return(last$value)
     tau <- nac_ml_tau(eta, sk)
-    raw <- sk$fam$iTau(tau)
+    raw <- if (!is.null(last$tau)) nac_ml_itau_from(tau, last$tau, last$raw, sk)
+    if (is.null(raw))
+      raw <- sk$fam$iTau(tau)
     ll <- loglik(nac_ml_clamp(raw, sk))
     last <<- list(eta = eta, value = ll, tau = tau, raw = raw)
     ll
@@ -265,7 +303,7 @@ nac_fit_ml <- function(u, start, call) {
   }
   theta <- nac_ml_theta(opt$par, sk)
   ll <- nac_ml_loglik(theta, sk, u)
-  info <- nac_ml_information(theta, sk, u)
+  info <- nac_ml_information(theta, sk, u, ll)
   ## a line search that ends near a bound of eta, where the log-likelihood
   ## is flat to rounding, can stop optim() with an error at the maximum:
   ## the estimate counts as converged where a Newton step would raise the
@@ -343,7 +381,7 @@ nac_theta_names <- function(K) paste0("theta[", seq_len(K), "]")
 ## per node), ok (FALSE where the information is not positive definite),
 ## decrement (g' V g / 2 for the gradient g of the free parameters: what a
 ## Newton step would gain)).
-nac_ml_information <- function(theta, sk, u) {
+nac_ml_information <- function(theta, sk, u, ll = nac_ml_loglik(theta, sk, u)) {
   K <- sk$K
   par <- sk$parent
   b <- nac_ml_bounds(theta, sk)
@@ -366,7 +404,7 @@ nac_ml_information <- function(theta, sk, u) {
   H <- nac_hessian(function(delta) {
     th <- theta + drop(A %*% delta)
     nac_ml_loglik(th, sk, u)
-  }, hf, f0 = nac_ml_loglik(theta, sk, u))
+  }, hf, f0 = ll)
   g <- attr(H, "gradient")
   attr(H, "gradient") <- NULL
   ch <- if (all(is.finite(H))) tryCatch(chol(-H), error = function(e) NULL)
