@@ -172,8 +172,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     family (whose ranges of \eqn{\theta}{theta} differ, bounded for AMH and
     not for Clayton), its increments have no units, and nesting is the
     order of the taus.  A fit of \eqn{d = 10}{d = 10} variables in five
-    nodes to 2000 observations takes 3 to 5 seconds, in nine nodes 14 to
-    21.  Where the maximisation stops at a boundary that is no maximum
+    nodes to 2000 observations takes 0.7 to 2.3 seconds, in nine nodes 5 to
+    12.  Where the maximisation stops at a boundary that is no maximum
     (the likelihood rising as a node moves off it, which the flat ends of
     \code{plogis()} can hide from the optimiser), it starts again from
     there with those nodes' taus half-way between their parent's and
