@@ -428,7 +428,9 @@ dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
 ## where the density is taken as 0), the value is -Inf.  With no variable
 ## differentiated it is log C.  Where every node's family has compiled
 ## formulas the points go through the compiled kernel (unless 'native' is
-## FALSE), otherwise through the messages above.
+## FALSE), otherwise through the messages above.  (The kernels are called
+## through the addresses of their registered symbols, K_<name>$address:
+## R CMD check counts only a package's first library as its own.)
 nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u)),
                      plan = dens_plan(model, diff), native = TRUE) {
   n <- nrow(u)
@@ -439,7 +441,7 @@ nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u)),
   if (!is.null(nat)) {
     if (!is.double(u))
       storage.mode(u) <- "double"
-    return(.Call(K_dens_log, nat, u, if (any(comp)) comp))
+    return(.Call(K_dens_log$address, nat, u, if (any(comp)) comp))
   }
   ## the point's coordinates 0 and 1: u_j, or 1 - u_j where comp is TRUE
   at0 <- u == 0

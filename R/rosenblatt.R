@@ -230,7 +230,7 @@ ros_logphi <- function(plan, x, k) {
   theta <- plan$nodes[[plan$node_of[k]]]$theta
   kern <- plan$fam[["kernel"]]
   if (!is.null(kern))
-    .Call(K_fam_eval, kern, if (plan$refl[k]) "psiInv1m_log" else "psiInv_log",
+    .Call(K_fam_eval$address, kern, if (plan$refl[k]) "psiInv1m_log" else "psiInv_log",
           as.double(x), theta)
   else if (plan$refl[k]) plan$fam$psiInv1m_log(x, theta)
   else plan$fam$psiInv_log(x, theta)
@@ -243,7 +243,7 @@ ros_value <- function(plan, s, k) {
   theta <- plan$nodes[[plan$node_of[k]]]$theta
   kern <- plan$fam[["kernel"]]
   x <- if (!is.null(kern))
-         .Call(K_fam_eval, kern, if (plan$refl[k]) "psi1m_lt" else "psi_lt",
+         .Call(K_fam_eval$address, kern, if (plan$refl[k]) "psi1m_lt" else "psi_lt",
                as.double(s), theta)
        else if (plan$refl[k]) plan$fam$psi1m_lt(s, theta)
        else plan$fam$psi_lt(s, theta)
@@ -473,7 +473,7 @@ ros_forward <- function(u, plan) {
     storage.mode(u) <- "double"
   flat <- if (n && d >= 2L) ros_native_flat(plan)
   if (!is.null(flat))
-    return(.Call(K_ros_flat, u, flat, 0L, ros_ctl()))
+    return(.Call(K_ros_flat$address, u, flat, 0L, ros_ctl()))
   E <- u
   dimnames(E) <- NULL
   if (!n || d < 2L)
@@ -495,14 +495,14 @@ ros_forward <- function(u, plan) {
       nat <- ros_native(st, fx)
       if (!is.null(nat)) {
         if (plan$refl[k]) {
-          e <- -expm1(.Call(K_ros_cond, nat, L[, k], NULL))
+          e <- -expm1(.Call(K_ros_cond$address, nat, L[, k], NULL))
           q <- which(e < ros_drop_below)
           if (length(q)) {
             den <- ros_path(st, fx, rep(-Inf, length(q)), q)$h
             e[q] <- exp(ros_log_drop(st, fx, L[q, k], q) - den)
           }
           E[b, k] <- pmin(pmax(e, ros_above_zero), ros_below_one)
-        } else E[b, k] <- .Call(K_ros_cond, nat, L[, k],
+        } else E[b, k] <- .Call(K_ros_cond$address, nat, L[, k],
                                 c(ros_below_one, ros_above_zero))
         next
       }
@@ -541,7 +541,7 @@ ros_inverse <- function(u, plan, g = 1L) {
   g <- max(g, 1L)
   flat <- if (n && g < d) ros_native_flat(plan)
   if (!is.null(flat))
-    return(.Call(K_ros_flat, u, flat, as.integer(g), ros_ctl()))
+    return(.Call(K_ros_flat$address, u, flat, as.integer(g), ros_ctl()))
   x <- u
   dimnames(x) <- NULL
   if (!n || g >= d)
@@ -557,7 +557,7 @@ ros_inverse <- function(u, plan, g = 1L) {
       uk <- u[b, k]
       nat <- ros_native(st, fx)
       if (!is.null(nat)) {
-        r <- .Call(K_ros_solve, nat, uk, plan$refl[k], ros_ctl())
+        r <- .Call(K_ros_solve$address, nat, uk, plan$refl[k], ros_ctl())
         s <- r[[1L]]
         xk <- r[[2L]]
         if (plan$refl[k] && length(q <- which(uk < ros_drop_below))) {
