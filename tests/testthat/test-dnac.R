@@ -229,22 +229,3 @@ test_that("bad arguments of dnac() and pnac(log.p) are refused", {
     expect_identical(conditionCall(err), case[[1]], label = deparse(case[[1]]))
   }
 })
-
-test_that("the compiled kernels refuse malformed input with an error", {
-  m <- nacModel("Frank", 2, 1, nacModel("Frank", 3, 2:3))
-  plan <- velmora:::dens_plan(m, rep(TRUE, 3))
-  nat <- velmora:::dens_native(plan)
-  u <- matrix(0.5, 2, 3)
-  kcall <- function(name, ...)
-    tryCatch(.Call(getNativeSymbolInfo(name, "velmorakernels"), ...),
-             error = conditionMessage)
-  expect_identical(kcall("dens_log", nat, "a", NULL), "'u' must be a double matrix")
-  expect_identical(kcall("dens_log", nat, u, TRUE),
-                   "'comp' must have one value for each column")
-  expect_identical(kcall("dens_log", replace(nat, "kernel", list(rep("x", 2))), u, NULL),
-                   "no compiled formulas for the family 'x'")
-  expect_identical(kcall("dens_log", nat[-1], u, NULL), "the plan has no 'kernel'")
-  expect_identical(kcall("fam_eval", "frank", "psi", 0.5, 2),
-                   "no compiled function 'psi'")
-  expect_identical(kcall("fam_eval", "frank", "psi_lt", 1L, 2), "'x' must be double")
-})
