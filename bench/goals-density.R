@@ -53,14 +53,15 @@ goals_density <- function(quick) {
                 set.seed(2)
                 list(x = rnac(2000, nacModel("Frank", tau2theta("Frank", 0.45), 1:2)))
               },
-              call = function(e) fitNAC(e$x, "Frank", method = "ml"),
-              comparator = function(e) {
+              ## ten fits per timing, above the clock's millisecond
+              call = function(e) for (i in 1:10) fitNAC(e$x, "Frank", method = "ml"),
+              comparator = function(e) for (i in 1:10) {
                 u <- pobs(e$x)
                 optimize(frank_ll, c(1e-4, 100), u = u[, 1], v = u[, 2],
                          maximum = TRUE)
               },
-              rounds = 21L,
-              note = "against pobs() and optimize() over the closed-form log-likelihood in R"),
+              rounds = 11L,
+              note = "against pobs() and optimize() over the closed-form log-likelihood in R, ten of each per timing"),
     goal_case(sprintf("rosenblatt(inverse = TRUE), d10 nested Gumbel, n = %g",
                       if (quick) 2e4 else 1e5), 5,
               setup = function() {

@@ -25,7 +25,10 @@
  *  steps are kept inside the bracket of the root found so far and must
  *  halve every two steps, else the bracket is bisected (the safeguard of
  *  Numerical Recipes' rtsafe); while the bracket is open on one side a step
- *  goes at most 2^(i + 3) towards it at step i.  Where the column's node
+ *  goes at most 2^(i + 3) towards it at step i.  The search ends at a step
+ *  below tol max(1, |s|), or at a Newton step below sqrt(tol) max(1, |s|)
+ *  after one a hundred times larger, where the convergence is quadratic
+ *  and the error left about the square of the step.  Where the column's node
  *  is the root, its message a monomial V^a and the family inverts the
  *  root's conditional distribution in closed form (root_cond_inv, the
  *  conditional inversion of a plain copula), that is taken instead.
@@ -292,11 +295,17 @@ static double ros_newton(ros_evaluator ev, void *ctx, double den, double y,
 	} else if (!ok || std::fabs(dx) > 0.5 * dx2 ||
 		   (dx == 0 && std::fabs(f) > 1e-6))
 	    nw = 0.5 * (lo + hi);
-	double small = tol * (std::fabs(nw) > 1 ? std::fabs(nw) : 1);
-	int done = (std::fabs(nw - s) <= small && std::fabs(f) <= 1e-6) ||
+	double scale = std::fabs(nw) > 1 ? std::fabs(nw) : 1;
+	double small = tol * scale, step = std::fabs(nw - s);
+	/* a Newton step below sqrt(tol) after one a hundred times larger:
+	   the convergence is quadratic there, and the error left about the
+	   square of the step */
+	int quadratic = nw == s - dx && step <= std::sqrt(tol) * scale &&
+	    dx1 >= 100 * step;
+	int done = ((step <= small || quadratic) && std::fabs(f) <= 1e-6) ||
 	    (!open && hi - lo <= small);
 	dx2 = dx1;
-	dx1 = std::fabs(nw - s);
+	dx1 = step;
 	s = nw;
 	if (done)
 	    break;
