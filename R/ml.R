@@ -143,6 +143,16 @@ nac_ml_clamp <- function(theta, sk) {
   theta
 }
 
+## The slope of tau at the thetas x, by a central difference inside the
+## family's range.
+nac_ml_tau_slope <- function(x, sk) {
+  r <- sk$fam$range
+  h <- 1e-6 * pmax(1, abs(x))
+  hi <- pmin(x + h, r$model_upper)
+  lo <- pmax(x - h, r$lower)
+  (sk$fam$tau(hi) - sk$fam$tau(lo)) / (hi - lo)
+}
+
 ## The thetas of taus 'tau' near the taus tau0 of the thetas th0 (iTau()
 ## of them, before the clamps), without inverting tau: a Newton step on
 ## tau from th0 and one more from there, both with the slope of tau at th0
@@ -156,10 +166,7 @@ nac_ml_theta_near <- function(tau, tau0, th0, sk) {
     return(nac_ml_clamp(th, sk))
   r <- sk$fam$range
   x <- th0[ch]
-  h <- 1e-6 * pmax(1, abs(x))
-  hi <- pmin(x + h, r$model_upper)
-  lo <- pmax(x - h, r$lower)
-  slope <- (sk$fam$tau(hi) - sk$fam$tau(lo)) / (hi - lo)
+  slope <- nac_ml_tau_slope(x, sk)
   ok <- is.finite(slope) & slope > 0
   y <- x
   y[ok] <- x[ok] + (tau[ch][ok] - tau0[ch][ok]) / slope[ok]
@@ -188,11 +195,7 @@ nac_ml_itau_from <- function(tau, tau0, th0, sk) {
   if (any(!(x > r$lower & x < r$model_upper)) || any(!(v > 0)))
     return(NULL)
   for (it in 1:12) {
-    h <- 1e-6 * pmax(1, abs(x))
-    hi <- pmin(x + h, r$model_upper)
-    lo <- pmax(x - h, r$lower)
-    slope <- (sk$fam$tau(hi) - sk$fam$tau(lo)) / (hi - lo)
-    step <- (sk$fam$tau(x) - v) / slope
+    step <- (sk$fam$tau(x) - v) / nac_ml_tau_slope(x, sk)
     y <- x - step
     if (any(!is.finite(y) | y <= r$lower | y >= r$model_upper))
       return(NULL)
