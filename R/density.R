@@ -38,6 +38,10 @@
 ## V_0 = 1.  The coefficients that do not depend on the point (the Bell
 ## tables, the index tables of the products) are computed once per call.
 ##
+## Where every node's family has compiled formulas (its field 'kernel'),
+## nac_dlog() evaluates the same messages point by point in compiled code
+## (src/kernels/density.cpp) from the plan formed here.
+##
 ## References:
 ##   A. J. McNeil (2008), Sampling nested Archimedean copulas, J. Statist.
 ##     Comput. Simulation 78, 567-581.

@@ -43,6 +43,12 @@
 ## thus costs O(d) evaluations of the path and O(sum of subtree sizes)
 ## diagonal messages, instead of 2 (d - 1) passes over the whole tree.
 ##
+## Where the family has compiled formulas (its field 'kernel'), the path
+## of each column is evaluated and its root searched for point by point in
+## compiled code (src/kernels/rosenblatt.cpp), and a plain copula without
+## reflected variables goes there whole, row by row; the parts of the
+## path that the columns share are still formed here.
+##
 ## Accuracy: every log moment keeps the relative accuracy of density.R,
 ## so log C(u_k | .) is accurate up to the cancellation of the difference
 ## of two log moments, about 1e-16 times their size; values are kept
