@@ -132,7 +132,8 @@ nac_points <- function(u, model, call, open = FALSE) {
                "the evaluation", call)
   storage.mode(u) <- "double"
   if (open) {
-    if (any(u <= 0 | u >= 1, na.rm = TRUE))
+    if (if (anyNA(u)) any(u <= 0 | u >= 1, na.rm = TRUE)
+        else length(u) && (min(u) <= 0 || max(u) >= 1))
       check_fail("'u' must have values in (0, 1)", call)
   } else if (if (anyNA(u)) any(u < 0 | u > 1, na.rm = TRUE)
              else length(u) && (min(u) < 0 || max(u) > 1))

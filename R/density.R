@@ -38,6 +38,10 @@
 ## V_0 = 1.  The coefficients that do not depend on the point (the Bell
 ## tables, the index tables of the products) are computed once per call.
 ##
+## Where every node's family has compiled formulas (its field 'kernel'),
+## nac_dlog() evaluates the same messages point by point in compiled code
+## (src/kernels/density.cpp) from the plan formed here.
+##
 ## References:
 ##   A. J. McNeil (2008), Sampling nested Archimedean copulas, J. Statist.
 ##     Comput. Simulation 78, 567-581.
@@ -225,9 +229,11 @@ dens_transform <- function(X, la, lw, tr) {
 ## and, for a child with a larger theta than its parent, the inner law's
 ## pieces and Bell table.  The nodes are planned from the last in preorder
 ## to the first, so that a node's children are planned before it, without
-## recursion.
+## recursion.  What does not depend on the thetas (dens_skeleton()) is
+## formed once for a tree, so that a likelihood evaluated at many thetas
+## of one tree forms it once; dens_theta() adds the rest for the thetas.
 
-dens_plan <- function(model, diff) {
+dens_skeleton <- function(model, diff) {
   nodes <- nac_nodes(model)
   parent <- vapply(nodes, `[[`, 0L, "parent")
   plan <- vector("list", length(nodes))
@@ -240,7 +246,8 @@ dens_plan <- function(model, diff) {
     kidD <- vapply(plan[kids], `[[`, 0L, "D")
     D <- k + sum(kidD)
     p <- list(family = node$family, theta = node$theta, vars = node$vars,
-              own = own, k = k, D = D, kids = kids, basis = dens$basis,
+              own = own, k = k, D = D, kids = kids, parent = parent[i],
+              basis = dens$basis,
               width = max(1, vapply(plan[kids], `[[`, 0, "width")))
     ## the products, in the order of the children with a message
     deg <- k
@@ -259,24 +266,95 @@ dens_plan <- function(model, diff) {
     }
     p$tabs <- tabs
     p$own_msg <- dens_own(k, dens$basis)
-    theta_p <- if (parent[i] > 0L) nodes[[parent[i]]]$node$theta
-    if (!is.null(theta_p) && D > 0L && !all(node$theta == theta_p)) {
-      inner <- dens$inner_bell(theta_p, node$theta, D)
-      p$aw <- inner$aw
-      p$tr <- dens_transform_table(dens_bell_log(inner$lc))
-    }
-    if (is.null(theta_p))
-      p$root <- dens_root(dens, node$theta, D)
     p$width <- max(p$width, (D + 1L)^2)
     plan[[i]] <- p
   }
+  attr(plan, "native") <- dens_native_base(plan)
   plan
+}
+
+## The plan of the skeleton 'plan' at the nodes' parameters 'theta' (in
+## preorder; a list of the nodes' parameter vectors, or a vector where
+## each node has one), with a child's inner law where its parameters
+## differ from its parent's.
+dens_theta <- function(plan, theta) {
+  for (i in seq_along(plan)) {
+    p <- plan[[i]]
+    p$theta <- theta[[i]]
+    p$aw <- p$tr <- p$lB <- p$root <- NULL
+    fam <- nac_family_get(p$family)
+    if (p$parent > 0L) {
+      theta_p <- theta[[p$parent]]
+      if (p$D > 0L && !all(p$theta == theta_p)) {
+        inner <- fam$inner_bell(theta_p, p$theta, p$D)
+        p$aw <- inner$aw
+        p$lB <- dens_bell_log(inner$lc)
+        p$tr <- dens_transform_table(p$lB)
+      }
+    } else p$root <- dens_root(fam, p$theta, p$D)
+    plan[[i]] <- p
+  }
+  plan
+}
+
+## The plan as the compiled kernel reads it (src/kernels/density.cpp), or
+## NULL where a node's family has no compiled formulas: the nodes'
+## kernels, thetas, parents (0-based, -1 for the root) and degrees, and
+## concatenated with offsets their variables, differentiated variables,
+## children (all 0-based), own messages and the Bell tables of the
+## children with an inner law.
+## The part without the thetas is kept with the skeleton (its attribute
+## "native"), so that a likelihood forms it once.
+dens_native <- function(plan) {
+  base <- attr(plan, "native")
+  if (is.null(base))
+    base <- dens_native_base(plan)
+  if (!is.list(base))
+    return(NULL)
+  lB <- lapply(plan, function(p) if (is.null(p$lB)) numeric(0) else as.double(p$lB))
+  base$theta <- vapply(plan, function(p) as.double(p$theta), 0)
+  base$lB <- unlist(lB, use.names = FALSE)
+  base$lB_off <- c(0L, cumsum(lengths(lB)))
+  indep <- base$root_indep_at
+  base$root_indep <- !is.na(indep) && base$theta[1L] == indep
+  base
+}
+
+## The part of dens_native() without the thetas, or NA where a family has
+## no compiled formulas.
+dens_native_base <- function(plan) {
+  fams <- lapply(plan, function(p) nac_family_get(p$family))
+  kern <- vapply(fams, function(f) if (is.null(f[["kernel"]])) NA_character_
+                                   else f[["kernel"]], "")
+  if (anyNA(kern))
+    return(NA)
+  cat0 <- function(x) unlist(x, use.names = FALSE)
+  offs <- function(x) c(0L, cumsum(lengths(x)))
+  vars <- lapply(plan, function(p) p$vars - 1L)
+  own <- lapply(plan, function(p) p$own - 1L)
+  kids <- lapply(plan, function(p) p$kids - 1L)
+  msg0 <- lapply(plan, function(p) as.double(p$own_msg))
+  list(kernel = kern,
+       parent = vapply(plan, function(p) p$parent - 1L, 0L),
+       D = vapply(plan, function(p) as.integer(p$D), 0L),
+       vars = as.integer(cat0(vars)), vars_off = as.integer(offs(vars)),
+       own = as.integer(cat0(own)), own_off = as.integer(offs(own)),
+       kids = as.integer(cat0(kids)), kids_off = as.integer(offs(kids)),
+       msg0 = cat0(msg0), msg0_off = as.integer(offs(msg0)),
+       root_indep_at = as.double(fams[[1L]]$indep))
+}
+
+dens_plan <- function(model, diff) {
+  plan <- dens_skeleton(model, diff)
+  dens_theta(plan, lapply(plan, `[[`, "theta"))
 }
 
 ## The moments of a root with parameter theta of the family object 'fam':
 ## a function of lt giving the length(lt) x (D + 1) matrix of
 ## log E[b_i(V) exp(-V T)], i = 0..D, T = exp(lt).
 dens_root <- function(fam, theta, D) {
+  force(theta)
+  force(D)
   if (!isTRUE(all(theta == fam$indep)))
     return(fam$root_log(theta, D))
   ## V_0 = 1: E[b_i(1) e^{-T}], b_i(1) = 1 in the power basis and
@@ -333,6 +411,17 @@ dens_weights <- function(plan, u, comp = NULL) {
   s
 }
 
+## The elements of x in consecutive blocks of 'size' (the last shorter),
+## as a list of vectors: an index loop, which costs far less than split()
+## turning the block numbers into a factor.
+nac_blocks <- function(x, size) {
+  n <- length(x)
+  if (n <= size)
+    return(if (n) list(x) else list())
+  starts <- seq.int(1L, n, by = size)
+  lapply(starts, function(s) x[s:min(n, s + size - 1L)])
+}
+
 ## Points per block of the evaluation, so that no matrix of terms grows
 ## beyond about 2^20 values.
 dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
@@ -344,13 +433,23 @@ dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
 ## C at their values.  Where a coordinate of the point is 0 (C vanishes
 ## there) or a differentiated coordinate is 1 (the boundary of the cube,
 ## where the density is taken as 0), the value is -Inf.  With no variable
-## differentiated it is log C.
-nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u))) {
+## differentiated it is log C.  Where every node's family has compiled
+## formulas the points go through the compiled kernel (unless 'native' is
+## FALSE), otherwise through the messages above.  (The kernels are called
+## through the addresses of their registered symbols, K_<name>$address:
+## R CMD check counts only a package's first library as its own.)
+nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u)),
+                     plan = dens_plan(model, diff), native = TRUE) {
   n <- nrow(u)
   out <- rep(-Inf, n)
   if (!n)
     return(out)
-  plan <- dens_plan(model, diff)
+  nat <- if (native) dens_native(plan)
+  if (!is.null(nat)) {
+    if (!is.double(u))
+      storage.mode(u) <- "double"
+    return(.Call(K_dens_log$address, nat, u, if (any(comp)) comp))
+  }
   ## the point's coordinates 0 and 1: u_j, or 1 - u_j where comp is TRUE
   at0 <- u == 0
   at1 <- u == 1
@@ -365,7 +464,7 @@ nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u))) {
   size <- dens_block_rows(plan)
   if (!any(comp))
     comp <- NULL
-  for (b in split(rows, (seq_along(rows) - 1L) %/% size)) {
+  for (b in nac_blocks(rows, size)) {
     ub <- u[b, , drop = FALSE]
     r <- dens_eval(plan, ub, comp)
     X <- dens_expand(r$msg, length(b)) + t(plan[[1L]]$root(r$lt))
@@ -379,9 +478,11 @@ dnac <- function(u, model, log = FALSE) {
   pts <- nac_points(u, model, call)
   log <- check_flag(log, "log", call)
   u <- pts$u
-  na <- rowSums(is.na(u)) > 0
-  out <- rep(NA_real_, nrow(u))
-  out[!na] <- nac_dlog(u[!na, , drop = FALSE], pts$model,
-                       rep(TRUE, ncol(u)))
+  if (anyNA(u)) {
+    na <- rowSums(is.na(u)) > 0
+    out <- rep(NA_real_, nrow(u))
+    out[!na] <- nac_dlog(u[!na, , drop = FALSE], pts$model,
+                         rep(TRUE, ncol(u)))
+  } else out <- nac_dlog(u, pts$model, rep(TRUE, ncol(u)))
   if (log) out else exp(out)
 }

@@ -125,6 +125,12 @@
 ##                 determine (no iTau): a documented moment fit, which
 ##                 fitNAC(method = "tau") returns and maximum likelihood
 ##                 starts from.
+##   kernel       the name of the family's compiled formulas in the kernels'
+##                library (src/kernels/family-<name>.cpp: the fields of the
+##                derivatives above, psi_lt and psi1m_lt, as scalar
+##                functions), through which the densities, the Rosenblatt
+##                transform and the likelihood evaluate their points; a
+##                family without it is evaluated by its R fields.
 ##   psiInv(u, theta)
 ##                 psi^{-1}(u) on the natural scale, accurate (to a few
 ##                 units in the last place) wherever the result is a normal

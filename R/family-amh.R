@@ -167,5 +167,6 @@ nac_family_amh <- nac_family(
   psi_log_lt = amh_psi_log_lt,
   root_log = amh_root_log,
   inner_bell = amh_inner_bell,
+  kernel = "amh",
   ## 1e-4 below the largest tau, 1/3
   fit_tau_range = function() c(0, 1 / 3 - 1e-4))

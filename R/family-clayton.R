@@ -247,6 +247,7 @@ nac_family_clayton <- nac_family(
   psi_log_lt = clayton_psi_log_lt,
   root_log = clayton_root_log,
   inner_bell = clayton_inner_bell,
+  kernel = "clayton",
   rflat = clayton_rflat,
   ## theta must stay positive: tau at least 1e-4, far below the standard
   ## error of a tau estimate at any sample size met in practice

@@ -361,5 +361,6 @@ nac_family_frank <- nac_family(
   psi_log_lt = frank_psi_log_lt,
   root_log = frank_root_log,
   inner_bell = frank_inner_bell,
+  kernel = "frank",
   ## theta must stay positive (tau at least 1e-4) and at most 700
   fit_tau_range = function() c(1e-4, frank_tau(700)))

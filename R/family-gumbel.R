@@ -127,5 +127,6 @@ nac_family_gumbel <- nac_family(
   psi_log_lt = gumbel_psi_log_lt,
   root_log = gumbel_root_log,
   inner_bell = gumbel_inner_bell,
+  kernel = "gumbel",
   ## 1e-4 below the largest tau, 1
   fit_tau_range = function() c(0, 1 - 1e-4))

@@ -252,5 +252,6 @@ nac_family_joe <- nac_family(
   psi_log_lt = joe_psi_log_lt,
   root_log = joe_root_log,
   inner_bell = joe_inner_bell,
+  kernel = "joe",
   ## 1e-4 below the largest tau, 1
   fit_tau_range = function() c(0, 1 - 1e-4))

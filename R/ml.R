@@ -40,7 +40,7 @@
 ## The log-likelihood is maximised over eta by L-BFGS-B (optim(), within
 ## the box |eta| <= nac_ml_eta_max, its default tolerance, the objective
 ## divided by n so that its first step is of the size of a change of eta)
-## with forward differences for its gradient, from the tau estimates or the
+## with central differences for its gradient, from the tau estimates or the
 ## thetas of a given model.  The observed information is minus the Hessian in theta at
 ## the estimate, by central differences with the steps h_k = nac_ml_step
 ## max(1, |theta_k|): with the log-likelihood accurate to about 1e-12 of
@@ -90,16 +90,21 @@ nac_ml_boundary <- 4
 nac_ml_decrement <- 1e-4
 
 ## The tree of a model as the likelihood takes it: the nodes in preorder,
-## each node's parent, the family object and the supremum of tau over the
-## family's models.
+## each node's parent, the family object, the supremum of tau over the
+## family's models, the layout of its coefficients, and the density's plan
+## of the tree without its parameters (formed once per fit) with the
+## reflected variables.
 nac_ml_skeleton <- function(model) {
   recs <- nac_nodes(model)
   fam <- nac_family_get(model$family)
   parent <- vapply(recs, `[[`, 0L, "parent")
+  d <- nac_dim(model)
   list(nodes = lapply(recs, `[[`, "node"), parent = parent,
        kids = lapply(seq_along(recs), function(i) which(parent == i)),
        K = length(recs), fam = fam, top = nac_ml_top(fam),
-       lay = nac_coef_layout(fam, parent))
+       lay = nac_coef_layout(fam, parent),
+       plan = dens_skeleton(model, rep(TRUE, d)),
+       comp = nac_reflected(model, d))
 }
 
 ## The supremum of tau over the models of the family.
@@ -163,19 +168,92 @@ nac_ml_model <- function(theta, sk) {
 }
 
 ## The thetas of eta.
-nac_ml_theta <- function(eta, sk) {
+nac_ml_theta <- function(eta, sk) nac_ml_clamp(sk$fam$iTau(nac_ml_tau(eta, sk)), sk)
+
+## The taus of eta.
+nac_ml_tau <- function(eta, sk) {
   p <- plogis(pmin(pmax(eta, -nac_ml_eta_max), nac_ml_eta_max))
   tau <- numeric(sk$K)
   for (k in seq_len(sk$K)) {
     tp <- if (sk$parent[k]) tau[sk$parent[k]] else 0
     tau[k] <- tp + (sk$top - tp) * p[k]
   }
+  tau
+}
+
+## The thetas kept in the model's range and nested, against any rounding
+## of iTau().
+nac_ml_clamp <- function(theta, sk) {
   r <- sk$fam$range
-  theta <- pmin(pmax(sk$fam$iTau(tau), r$lower), r$model_upper)
-  ## nesting, against any rounding of iTau()
+  theta <- pmin(pmax(theta, r$lower), r$model_upper)
   for (k in seq_len(sk$K)) if (sk$parent[k])
     theta[k] <- max(theta[k], theta[sk$parent[k]])
   theta
+}
+
+## The slope of tau at the thetas x, by a central difference inside the
+## family's range.
+nac_ml_tau_slope <- function(x, sk) {
+  r <- sk$fam$range
+  h <- 1e-6 * pmax(1, abs(x))
+  hi <- pmin(x + h, r$model_upper)
+  lo <- pmax(x - h, r$lower)
+  (sk$fam$tau(hi) - sk$fam$tau(lo)) / (hi - lo)
+}
+
+## The thetas of taus 'tau' near the taus tau0 of the thetas th0 (iTau()
+## of them, before the clamps), without inverting tau: a Newton step on
+## tau from th0 and one more from there, both with the slope of tau at th0
+## (a central difference), whose error is of the order of the cube of
+## the change of tau, far below rounding for the changes of a difference
+## quotient.  Nodes whose tau did not change keep th0.
+nac_ml_theta_near <- function(tau, tau0, th0, sk) {
+  ch <- which(tau != tau0)
+  th <- th0
+  if (!length(ch))
+    return(nac_ml_clamp(th, sk))
+  r <- sk$fam$range
+  x <- th0[ch]
+  slope <- nac_ml_tau_slope(x, sk)
+  ok <- is.finite(slope) & slope > 0
+  y <- x
+  y[ok] <- x[ok] + (tau[ch][ok] - tau0[ch][ok]) / slope[ok]
+  inside <- ok & y > r$lower & y < r$model_upper
+  y[inside] <- y[inside] - (sk$fam$tau(y[inside]) - tau[ch][inside]) / slope[inside]
+  th[ch] <- y
+  nac_ml_clamp(th, sk)
+}
+
+## iTau() of the taus 'tau' by Newton's method from the thetas th0 of the
+## taus tau0 (before the clamps), the slope of tau by a central
+## difference at each iterate, until a step is below 1e-10 relatively (so
+## that, the convergence being quadratic, the error is within rounding);
+## NULL where it does not get there in 12 steps (a start
+## too far, a theta at an end of its range), for iTau() to take over.
+## Within a maximisation successive taus lie close, and this takes a few
+## evaluations of tau where the inversion takes dozens.
+nac_ml_itau_from <- function(tau, tau0, th0, sk) {
+  r <- sk$fam$range
+  th <- th0
+  ch <- which(tau != tau0)
+  if (!length(ch))
+    return(th)
+  x <- th0[ch]
+  v <- tau[ch]
+  if (any(!(x > r$lower & x < r$model_upper)) || any(!(v > 0)))
+    return(NULL)
+  for (it in 1:12) {
+    step <- (sk$fam$tau(x) - v) / nac_ml_tau_slope(x, sk)
+    y <- x - step
+    if (any(!is.finite(y) | y <= r$lower | y >= r$model_upper))
+      return(NULL)
+    x <- y
+    if (all(abs(step) <= 1e-10 * abs(x))) {
+      th[ch] <- x
+      return(th)
+    }
+  }
+  NULL
 }
 
 ## eta of the thetas, the increments kept off their bounds.
@@ -187,9 +265,11 @@ nac_ml_eta <- function(theta, sk) {
   qlogis(frac)
 }
 
-## The log-likelihood at the thetas, for the pseudo-observations u.
+## The log-likelihood at the coefficients 'theta' (the thetas of the
+## nodes for a one-parameter family), for the pseudo-observations u.
 nac_ml_loglik <- function(theta, sk, u)
-  sum(nac_dlog(u, nac_ml_model(theta, sk), rep(TRUE, ncol(u))))
+  sum(nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp,
+               dens_theta(sk$plan, nac_pars_of(sk$lay, theta))))
 
 ## The fit by maximum likelihood of the tree of 'start' (a model whose
 ## thetas are the start values) to the pseudo-observations u.  Warnings
@@ -197,30 +277,60 @@ nac_ml_loglik <- function(theta, sk, u)
 nac_fit_ml <- function(u, start, call) {
   sk <- nac_ml_skeleton(start)
   theta0 <- nac_coef_of(sk$lay, lapply(sk$nodes, `[[`, "theta"))
+  ## the default layout, a theta per node on the tau scale, takes each new
+  ## point's thetas by Newton's method on tau from the last point's; a
+  ## family's own layout takes its coefficients from eta as it says
+  by_tau <- is.null(sk$fam$coef_layout)
   ## the last value, which the gradient at the same eta takes
   last <- list(eta = NULL, value = NULL)
+  loglik <- function(theta) {
+    ll <- nac_ml_loglik(theta, sk, u)
+    ## a value optim() can difference, where the density is not finite
+    if (!is.finite(ll)) -1e100 else ll
+  }
   objective <- function(eta) {
     if (identical(eta, last$eta))
       return(last$value)
-    ll <- nac_ml_loglik(sk$lay$coef(eta), sk, u)
-    ## a value optim() can difference, where the density is not finite
-    if (!is.finite(ll)) ll <- -1e100
-    last <<- list(eta = eta, value = ll)
+    if (!by_tau) {
+      ll <- loglik(sk$lay$coef(eta))
+      last <<- list(eta = eta, value = ll)
+      return(ll)
+    }
+    tau <- nac_ml_tau(eta, sk)
+    raw <- if (!is.null(last$tau)) nac_ml_itau_from(tau, last$tau, last$raw, sk)
+    if (is.null(raw))
+      raw <- sk$fam$iTau(tau)
+    ll <- loglik(nac_ml_clamp(raw, sk))
+    last <<- list(eta = eta, value = ll, tau = tau, raw = raw)
     ll
   }
-  ## forward differences (backward at the upper bound of eta), one
-  ## evaluation per node: their error, about nac_ml_ndeps times the
-  ## curvature, moves the maximum by about nac_ml_ndeps in eta, far below
-  ## its standard error, and the estimate is checked by the central
-  ## differences of the information below
+  ## central differences, two evaluations per node (one-sided within
+  ## nac_ml_ndeps of a bound of eta): their error, of order nac_ml_ndeps^2
+  ## times the third derivative, lets the line searches end in a few
+  ## iterations, where the error of forward differences, about
+  ## nac_ml_ndeps times the curvature, makes them stall near the maximum
+  ## and costs more evaluations in all
+  ## The thetas at eta +- nac_ml_ndeps come from those at eta by
+  ## nac_ml_theta_near(), which saves inverting tau at each of them.
   gradient <- function(eta) {
-    f0 <- objective(eta)
+    if (!identical(eta, last$eta))
+      objective(eta)
+    tau0 <- last$tau
+    th0 <- last$raw
+    value <- last$value
+    at <- function(e)
+      if (identical(e, eta)) value
+      else if (!by_tau) loglik(sk$lay$coef(e))
+      else loglik(nac_ml_theta_near(nac_ml_tau(e, sk), tau0, th0, sk))
     vapply(seq_along(eta), function(k) {
-      e <- eta
-      step <- if (eta[k] + nac_ml_ndeps > nac_ml_eta_max) -nac_ml_ndeps
-              else nac_ml_ndeps
-      e[k] <- e[k] + step
-      (objective(e) - f0) / step
+      ## one-sided where plogis() saturates
+      up <- eta[k] + nac_ml_ndeps <= nac_ml_eta_max
+      down <- eta[k] - nac_ml_ndeps >= -nac_ml_eta_max &&
+        !(up && abs(eta[k]) > nac_ml_eta_max / 2)
+      e1 <- e2 <- eta
+      if (up) e1[k] <- e1[k] + nac_ml_ndeps
+      if (down) e2[k] <- e2[k] - nac_ml_ndeps
+      (at(e1) - at(e2)) / (e1[k] - e2[k])
     }, 0)
   }
   maximise <- function(eta)
@@ -244,9 +354,19 @@ nac_fit_ml <- function(u, start, call) {
       break
     opt <- again
   }
+  ## a line search that fails, as it can where eta saturates and the
+  ## log-likelihood is flat to rounding in some directions, leaves the
+  ## others short of their maximum: from there the maximisation starts
+  ## once more, with a fresh memory of its quasi-Newton steps
+  if (opt$convergence > 1L) {
+    again <- maximise(opt$par)
+    counts <- counts + again$counts
+    if (again$value >= opt$value)
+      opt <- again
+  }
   theta <- sk$lay$coef(opt$par)
   ll <- nac_ml_loglik(theta, sk, u)
-  info <- nac_ml_information(theta, sk, u)
+  info <- nac_ml_information(theta, sk, u, ll)
   ## a line search that ends near a bound of eta, where the log-likelihood
   ## is flat to rounding, can stop optim() with an error at the maximum:
   ## the estimate counts as converged where a Newton step would raise the
@@ -326,7 +446,7 @@ nac_theta_names <- function(K) paste0("theta[", seq_len(K), "]")
 ## per node), ok (FALSE where the information is not positive definite),
 ## decrement (g' V g / 2 for the gradient g of the free parameters: what a
 ## Newton step would gain)).
-nac_ml_information <- function(theta, sk, u) {
+nac_ml_information <- function(theta, sk, u, ll = nac_ml_loglik(theta, sk, u)) {
   K <- length(theta)
   par <- sk$lay$parent
   b <- nac_ml_bounds(theta, sk)
@@ -348,7 +468,7 @@ nac_ml_information <- function(theta, sk, u) {
   H <- nac_hessian(function(delta) {
     th <- theta + drop(A %*% delta)
     nac_ml_loglik(th, sk, u)
-  }, hf, f0 = nac_ml_loglik(theta, sk, u))
+  }, hf, f0 = ll)
   g <- attr(H, "gradient")
   attr(H, "gradient") <- NULL
   ch <- if (all(is.finite(H))) tryCatch(chol(-H), error = function(e) NULL)

@@ -43,6 +43,12 @@
 ## thus costs O(d) evaluations of the path and O(sum of subtree sizes)
 ## diagonal messages, instead of 2 (d - 1) passes over the whole tree.
 ##
+## Where the family has compiled formulas (its field 'kernel'), the path
+## of each column is evaluated and its root searched for point by point in
+## compiled code (src/kernels/rosenblatt.cpp), and a plain copula without
+## reflected variables goes there whole, row by row; the parts of the
+## path that the columns share are still formed here.
+##
 ## Accuracy: every log moment keeps the relative accuracy of density.R,
 ## so log C(u_k | .) is accurate up to the cancellation of the difference
 ## of two log moments, about 1e-16 times their size; values are kept
@@ -228,7 +234,11 @@ ros_lse2 <- function(a, b) {
 ## log phi(1 - u) formed from u.
 ros_logphi <- function(plan, x, k) {
   theta <- plan$nodes[[plan$node_of[k]]]$theta
-  if (plan$refl[k]) plan$fam$psiInv1m_log(x, theta)
+  kern <- plan$fam[["kernel"]]
+  if (!is.null(kern))
+    .Call(K_fam_eval$address, kern, if (plan$refl[k]) "psiInv1m_log" else "psiInv_log",
+          as.double(x), theta)
+  else if (plan$refl[k]) plan$fam$psiInv1m_log(x, theta)
   else plan$fam$psiInv_log(x, theta)
 }
 
@@ -237,7 +247,11 @@ ros_logphi <- function(plan, x, k) {
 ## 0), kept inside (0, 1).
 ros_value <- function(plan, s, k) {
   theta <- plan$nodes[[plan$node_of[k]]]$theta
-  x <- if (plan$refl[k]) plan$fam$psi1m_lt(s, theta)
+  kern <- plan$fam[["kernel"]]
+  x <- if (!is.null(kern))
+         .Call(K_fam_eval$address, kern, if (plan$refl[k]) "psi1m_lt" else "psi_lt",
+               as.double(s), theta)
+       else if (plan$refl[k]) plan$fam$psi1m_lt(s, theta)
        else plan$fam$psi_lt(s, theta)
   pmin(pmax(x, ros_above_zero), ros_below_one)
 }
@@ -416,6 +430,43 @@ ros_path <- function(st, fx, s, rows, plus = FALSE, moment = TRUE) {
   list(h = ros_moment(plan, h, lt), g = if (plus) ros_moment(plan, g, lt))
 }
 
+## The path of column k as the compiled kernels take it
+## (src/kernels/rosenblatt.cpp), from its fixed parts fx: for the path's
+## nodes, root first, their thetas, F messages (NULL for the constant 1),
+## log T parts and the Bell tables of their inner laws (NULL where there
+## is none), and the lowest node's Fp; NULL where the family has no
+## compiled formulas.
+ros_native <- function(st, fx) {
+  plan <- st$plan
+  kern <- plan$fam[["kernel"]]
+  if (is.null(kern))
+    return(NULL)
+  nd <- plan$nodes[vapply(fx, `[[`, 0L, "node")]
+  fam <- plan$fam
+  list(kernel = kern, nb = st$nb,
+       theta = vapply(nd, `[[`, 0, "theta"),
+       F = lapply(fx, `[[`, "F"), Fp = fx[[length(fx)]]$Fp,
+       lt = lapply(fx, function(f) as.double(f$lt)),
+       lB = lapply(nd, `[[`, "lB"),
+       root_indep = !is.na(fam$indep) && plan$nodes[[1L]]$theta == fam$indep)
+}
+
+## A plain copula without reflected columns as the compiled kernel of its
+## rows takes it (src/kernels/rosenblatt.cpp), or NULL where the family
+## has no compiled formulas.
+ros_native_flat <- function(plan) {
+  kern <- plan$fam[["kernel"]]
+  if (is.null(kern) || length(plan$nodes) != 1L || any(plan$refl))
+    return(NULL)
+  fam <- plan$fam
+  theta <- plan$nodes[[1L]]$theta
+  list(kernel = kern, theta = theta,
+       own = lapply(0:plan$d, function(j) as.double(dens_own(j, fam$basis))),
+       root_indep = !is.na(fam$indep) && theta == fam$indep)
+}
+
+ros_ctl <- function() c(ros_maxit, ros_tol, ros_below_one, ros_above_zero)
+
 ## ---------------------------------------------------------------------
 ## The transform and its inverse on checked points.
 
@@ -424,12 +475,17 @@ ros_path <- function(st, fx, s, rows, plus = FALSE, moment = TRUE) {
 ros_forward <- function(u, plan) {
   n <- nrow(u)
   d <- plan$d
-  u <- matrix(as.double(u), n, d)
+  if (!is.double(u))
+    storage.mode(u) <- "double"
+  flat <- if (n && d >= 2L) ros_native_flat(plan)
+  if (!is.null(flat))
+    return(.Call(K_ros_flat$address, u, flat, 0L, ros_ctl()))
   E <- u
+  dimnames(E) <- NULL
   if (!n || d < 2L)
     return(E)
   size <- ros_block_rows(plan)
-  for (b in split(seq_len(n), (seq_len(n) - 1L) %/% size)) {
+  for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
     L <- matrix(0, nb, d)
     for (k in seq_len(d)) L[, k] <- ros_logphi(plan, u[b, k], k)
@@ -442,6 +498,20 @@ ros_forward <- function(u, plan) {
       ## moments at the second point (all columns up to k present) serve
       ## the first point of the next column too
       fx <- ros_fixed(st, k)
+      nat <- ros_native(st, fx)
+      if (!is.null(nat)) {
+        if (plan$refl[k]) {
+          e <- -expm1(.Call(K_ros_cond$address, nat, L[, k], NULL))
+          q <- which(e < ros_drop_below)
+          if (length(q)) {
+            den <- ros_path(st, fx, rep(-Inf, length(q)), q)$h
+            e[q] <- exp(ros_log_drop(st, fx, L[q, k], q) - den)
+          }
+          E[b, k] <- pmin(pmax(e, ros_above_zero), ros_below_one)
+        } else E[b, k] <- .Call(K_ros_cond$address, nat, L[, k],
+                                c(ros_below_one, ros_above_zero))
+        next
+      }
       r <- ros_path(st, fx, c(rep(-Inf, nb), L[, k]), c(first, first),
                     moment = FALSE)
       pick <- function(j) if (ncol(r$X) == 1L) r$X else r$X[, j, drop = FALSE]
@@ -461,7 +531,8 @@ ros_forward <- function(u, plan) {
       } else E[b, k] <- exp(lc)
     }
   }
-  E[, -1L] <- pmin(pmax(E[, -1L], ros_above_zero), ros_below_one)
+  if (is.null(plan$fam[["kernel"]]))
+    E[, -1L] <- pmin(pmax(E[, -1L], ros_above_zero), ros_below_one)
   E
 }
 
@@ -471,21 +542,39 @@ ros_forward <- function(u, plan) {
 ros_inverse <- function(u, plan, g = 1L) {
   n <- nrow(u)
   d <- plan$d
-  u <- matrix(as.double(u), n, d)
-  x <- u
+  if (!is.double(u))
+    storage.mode(u) <- "double"
   g <- max(g, 1L)
+  flat <- if (n && g < d) ros_native_flat(plan)
+  if (!is.null(flat))
+    return(.Call(K_ros_flat$address, u, flat, as.integer(g), ros_ctl()))
+  x <- u
+  dimnames(x) <- NULL
   if (!n || g >= d)
     return(x)
   size <- ros_block_rows(plan)
-  for (b in split(seq_len(n), (seq_len(n) - 1L) %/% size)) {
+  for (b in nac_blocks(seq_len(n), size)) {
     nb <- length(b)
     L <- matrix(NA_real_, nb, d)
     for (k in seq_len(g)) L[, k] <- ros_logphi(plan, u[b, k], k)
     st <- ros_state(plan, L)
     for (k in (g + 1L):d) {
       fx <- ros_fixed(st, k)
-      den <- ros_path(st, fx, rep(-Inf, nb), seq_len(nb))$h
       uk <- u[b, k]
+      nat <- ros_native(st, fx)
+      if (!is.null(nat)) {
+        r <- .Call(K_ros_solve$address, nat, uk, plan$refl[k], ros_ctl())
+        s <- r[[1L]]
+        xk <- r[[2L]]
+        if (plan$refl[k] && length(q <- which(uk < ros_drop_below))) {
+          s[q] <- ros_solve_drop(st, fx, r[[3L]][q], log(uk[q]), s[q], q)
+          xk[q] <- ros_value(plan, s[q], k)
+        }
+        st$L[, k] <- s
+        x[b, k] <- xk
+        next
+      }
+      den <- ros_path(st, fx, rep(-Inf, nb), seq_len(nb))$h
       ## the target log(-log C(x_k | .)): C = u_k, or 1 - u_k for a
       ## reflected column; the start is x_k as under independence
       y <- if (plan$refl[k]) log(-log1p(-uk)) else log(-log(uk))
@@ -555,7 +644,7 @@ ros_log_drop <- function(st, fx, s, rows) {
   J <- length(ros_es$x)
   out <- numeric(length(rows))
   size <- max(1L, floor(ros_block_rows(st$plan) / J))
-  for (q in split(seq_along(rows), (seq_along(rows) - 1L) %/% size)) {
+  for (q in nac_blocks(seq_along(rows), size)) {
     sq <- rep(s[q], each = J) - ros_es$x
     ev <- ros_path(st, fx, sq, rep(rows[q], each = J), plus = TRUE)
     f <- matrix(ev$g + sq, J)             # log integrand at the nodes
@@ -682,15 +771,21 @@ rosenblatt <- function(u, model, inverse = FALSE) {
   vec <- is.null(dim(u))
   pts <- nac_points(u, model, call, open = TRUE)
   d <- ncol(pts$u)
-  x <- matrix(pts$u, ncol = d)
-  colnames(x) <- pts$names
+  x <- pts$u
   plan <- ros_plan(model, seq_len(d))
-  na <- rowSums(is.na(x)) > 0
-  out <- x
-  out[na, ] <- NA_real_
-  ok <- which(!na)
-  out[ok, ] <- if (inverse) ros_inverse(x[ok, , drop = FALSE], plan)
-               else ros_forward(x[ok, , drop = FALSE], plan)
+  tr <- if (inverse) ros_inverse else ros_forward
+  if (anyNA(x)) {
+    colnames(x) <- pts$names
+    na <- rowSums(is.na(x)) > 0
+    out <- x
+    out[na, ] <- NA_real_
+    ok <- which(!na)
+    out[ok, ] <- tr(x[ok, , drop = FALSE], plan)
+  } else {
+    out <- tr(x, plan)
+    dimnames(out) <- NULL
+    colnames(out) <- pts$names
+  }
   if (vec) out[1L, ] else out
 }
 

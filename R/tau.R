@@ -181,40 +181,74 @@ tau_solve <- function(tau, lower, invert) {
   theta
 }
 
-## x with f(x, FALSE) = u for u > 0 by bisection, where f is a family's tau
-## as a function of x, increasing, and f(x, TRUE) its complement 1 - tau,
+## x with f(x, FALSE) = u for u > 0, where f is a family's tau as a
+## function of x, increasing, and f(x, TRUE) its complement 1 - tau,
 ## starting from the ends lo and hi (vectors along u).  hi must lie above
-## the solution; lo is divided by 16 while it lies above it.  While the
-## ends lie more than 1 apart on the scale to(x) (with its inverse from())
-## the midpoint is taken on that scale, afterwards on x itself, until the
-## ends are neighbouring doubles; so x, or its distance from the ends of
-## its range, comes out to the accuracy of tau itself.  Where u > 1/2,
-## 1 - tau is compared with 1 - u (which is exact there), so that x keeps
-## that accuracy as tau approaches 1.
+## the solution; lo is divided by 16 while it lies above it.  The ends
+## close in on the solution until they are neighbouring doubles, so that
+## x, or its distance from the ends of its range, comes out to the
+## accuracy of tau itself: while they lie more than 1 apart on the scale
+## to(x) (with its inverse from()) by bisection on that scale, afterwards
+## by regula falsi on x with the Illinois rule (the value kept at an end
+## that stays twice in a row is halved; Dahlquist and Bjorck 1974,
+## Sect. 6.2), which converges superlinearly from both sides, with a
+## bisection wherever a step would not lie inside the ends or two steps
+## have not halved their distance.  Where u > 1/2, 1 - tau is compared
+## with 1 - u (which is exact there), so that x keeps its accuracy as tau
+## approaches 1.
 tau_invert <- function(u, f, to, from, lo, hi) {
-  ## TRUE where x lies above the solution for the target v
-  above <- function(x, v) {
-    r <- logical(length(x))
+  ## the signed distance of tau at x from the target v, positive where x
+  ## lies above the solution
+  gap <- function(x, v) {
     big <- v > 0.5
-    r[!big] <- f(x[!big], FALSE) > v[!big]
-    r[big] <- f(x[big], TRUE) < 1 - v[big]
+    if (!any(big))
+      return(f(x, FALSE) - v)
+    r <- numeric(length(x))
+    r[!big] <- f(x[!big], FALSE) - v[!big]
+    r[big] <- (1 - v[big]) - f(x[big], TRUE)
     r
   }
-  while (length(bad <- which(above(lo, u)))) lo[bad] <- lo[bad] / 16
+  glo <- gap(lo, u)
+  while (length(bad <- which(glo > 0))) {
+    lo[bad] <- lo[bad] / 16
+    glo[bad] <- gap(lo[bad], u[bad])
+  }
+  ghi <- gap(hi, u)
+  kept <- integer(length(u))            # the end kept last: -1 lo, 1 hi
+  ## the distances of the ends one and two steps before
+  w1 <- w2 <- rep(Inf, length(u))
   act <- seq_along(u)
   for (iter in 1:200) {
     l <- lo[act]
     h <- hi[act]
-    wide <- to(h) - to(l) > 1
+    gl <- glo[act]
+    gh <- ghi[act]
     mid <- (l + h) / 2
+    wide <- to(h) - to(l) > 1
     mid[wide] <- from((to(l[wide]) + to(h[wide])) / 2)
-    inside <- mid > l & mid < h
+    x <- l - gl * ((h - l) / (gh - gl))
+    bis <- wide | !(x > l & x < h) | h - l > 0.5 * w2[act]
+    w2[act] <- w1[act]
+    w1[act] <- h - l
+    x[bis] <- mid[bis]
+    inside <- x > l & x < h
     act <- act[inside]
     if (!length(act)) break
-    mid <- mid[inside]
-    up <- above(mid, u[act])
-    hi[act[up]] <- mid[up]
-    lo[act[!up]] <- mid[!up]
+    x <- x[inside]
+    gx <- gap(x, u[act])
+    up <- !is.na(gx) & gx > 0
+    k <- kept[act]
+    ## Illinois: the end that stays has its value halved where it stayed
+    ## the step before too
+    halve_lo <- up & k == -1L
+    halve_hi <- !up & k == 1L
+    glo[act[halve_lo]] <- glo[act[halve_lo]] / 2
+    ghi[act[halve_hi]] <- ghi[act[halve_hi]] / 2
+    hi[act[up]] <- x[up]
+    ghi[act[up]] <- gx[up]
+    lo[act[!up]] <- x[!up]
+    glo[act[!up]] <- gx[!up]
+    kept[act] <- ifelse(up, -1L, 1L)
   }
   (lo + hi) / 2
 }

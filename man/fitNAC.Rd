@@ -184,7 +184,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
       \mathrm{plogis}(\eta_c),}{tau_root = tau_top plogis(eta_0),
       tau_child = tau_parent + (tau_top - tau_parent) plogis(eta_c),}
     with each \eqn{\eta}{eta} in \eqn{[-20, 20]}{[-20, 20]}, by
-    \code{\link{optim}}'s \code{"L-BFGS-B"}.  The same scale serves every
+    \code{\link{optim}}'s \code{"L-BFGS-B"} with the gradient by central
+    differences (two evaluations of the log-likelihood per node).  The same scale serves every
     family (whose ranges of \eqn{\theta}{theta} differ, bounded for AMH and
     not for Clayton), its increments have no units, and nesting is the
     order of the taus.  For an outer-power family the shared
@@ -194,12 +195,13 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     e^{\eta}}{delta_root = 1 + e^eta} and \eqn{\delta_{child} =
     \delta_{parent}(1 + e^{\eta_c})}{delta_child = delta_parent (1 +
     e^eta_c)}.  A fit of \eqn{d = 10}{d = 10} variables in five
-    nodes to 2000 observations takes 3 to 5 seconds, in nine nodes 14 to
-    21.  Where the maximisation stops at a boundary that is no maximum
+    nodes to 2000 observations takes 0.7 to 2.3 seconds, in nine nodes 5 to
+    12.  Where the maximisation stops at a boundary that is no maximum
     (the likelihood rising as a node moves off it, which the flat ends of
     \code{plogis()} can hide from the optimiser), it starts again from
     there with those nodes' taus half-way between their parent's and
-    \eqn{\tau_{top}}{tau_top}, up to three times; like any local method
+    \eqn{\tau_{top}}{tau_top}, up to three times, and where its line
+    search fails it starts once more from where it stopped; like any local method
     it finds a local maximum.  It has converged when \code{optim()} says so or, where its line search
     stopped short (as it can where the likelihood is flat near a bound),
     when a Newton step from the estimate would gain less than

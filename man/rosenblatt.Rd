@@ -68,9 +68,15 @@ rosenblatt(u, model, inverse = FALSE)
     \eqn{\log(-\log C)}{log(-log C)} is increasing and nearly linear in
     both tails, by Newton steps (the derivative is the conditional
     density) kept inside a bracket of the root and replaced by bisection
-    where they would leave it or shrink too slowly, for all rows at once,
-    until a step is below \eqn{10^{-10}}{1e-10} relative to
-    \eqn{\max(1, |s|)}{max(1, |s|)}.  Each later column is conditioned on
+    where they would leave it or shrink too slowly, row by row, until a
+    step is below \eqn{10^{-10}}{1e-10} relative to
+    \eqn{\max(1, |s|)}{max(1, |s|)}, or a Newton step below
+    \eqn{10^{-5}}{1e-5} relative to it follows one a hundred times larger
+    (where the convergence is quadratic, and the error left about the
+    square of that step).  For a variable of the root whose
+    conditional distribution has a closed-form inverse (the Clayton
+    family's, in a model without reflected variables where the earlier
+    variables of the transform sit at the root too) that is taken instead.  Each later column is conditioned on
     the solved \eqn{s}, not on its rounded \eqn{x_k}.  Applied to
     independent uniforms, the inverse gives a sample of \code{model};
     \code{\link{rnac}} with \code{given} uses it to draw some variables

@@ -25,7 +25,7 @@ source_hash() {
 }
 
 # The test files that call the compiled code (the samplers, the special
-# functions, their R interface and the odd-input and gctorture sweeps), as
-# a VELMORA_TEST_FILTER for tools/run-tests.R; the copula layer above them
-# is R code and runs in tools/test.
-native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log|ecopula|concordance)$'
+# functions, their R interface, the odd-input and gctorture sweeps and the
+# copula layer's kernels), as a VELMORA_TEST_FILTER for tools/run-tests.R;
+# the rest of the copula layer runs in tools/test.
+native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log|ecopula|concordance|kernels)$'

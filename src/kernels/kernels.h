@@ -23,6 +23,16 @@ SEXP k_ecopula(SEXP R);
 /* concordance.cpp: the per-observation concordance counts of all pairs */
 SEXP k_concordances(SEXP R);
 
+/* density.cpp: log mixed derivatives of a tree, point by point */
+SEXP k_dens_log(SEXP plan, SEXP U, SEXP Comp);
+
+/* rosenblatt.cpp: conditional distributions along a path and their
+   inverses; a family's scalar functions on vectors */
+SEXP k_ros_cond(SEXP P, SEXP S, SEXP Value);
+SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl);
+SEXP k_fam_eval(SEXP Kernel, SEXP Fun, SEXP X, SEXP Theta);
+SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl);
+
 void R_init_velmorakernels(DllInfo *dll);
 
 #ifdef __cplusplus

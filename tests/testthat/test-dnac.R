@@ -107,14 +107,21 @@ test_that("log-densities match high-precision references up to dimension 60", {
     tol <- (if (d > 20) 1e-8 else 1e-9) * max(1, abs(cs$ref))
     got <- dnac(cs$u, model_of(cs), log = TRUE)
     expect_lte(abs(got - cs$ref), tol)
+    # the messages in R, which a family without compiled formulas takes
+    got <- velmora:::nac_dlog(matrix(cs$u, 1), model_of(cs), cs$diff,
+                              native = FALSE)
+    expect_lte(abs(got - cs$ref), tol)
   }
 })
 
 test_that("derivatives in a part of the variables match references", {
   for (cs in dlog_cases) {
     if (all(cs$diff)) next
-    got <- velmora:::nac_dlog(matrix(cs$u, 1), model_of(cs), cs$diff)
-    expect_lte(abs(got - cs$ref), 1e-9 * max(1, abs(cs$ref)))
+    for (native in c(TRUE, FALSE)) {
+      got <- velmora:::nac_dlog(matrix(cs$u, 1), model_of(cs), cs$diff,
+                                native = native)
+      expect_lte(abs(got - cs$ref), 1e-9 * max(1, abs(cs$ref)))
+    }
   }
 })
 

@@ -55,3 +55,35 @@ test_that("each routine gives the same result under gctorture as without", {
     expect_identical(tortured, plain, label = case[[1]])
   }
 })
+
+test_that("the kernels of the density and the Rosenblatt transform give the same result under gctorture", {
+  # their arguments formed outside, the calls alone tortured
+  m <- nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:3))
+  u <- rbind(c(0.2, 0.5, 0.7), c(0.9, 0.4, 0.3))
+  dens <- velmora:::dens_native(velmora:::dens_plan(m, rep(TRUE, 3)))
+  plan <- velmora:::ros_plan(m, 1:3)
+  L <- vapply(1:3, function(k) velmora:::ros_logphi(plan, u[, k], k), c(0, 0))
+  st <- velmora:::ros_state(plan, L)
+  path <- velmora:::ros_native(st, velmora:::ros_fixed(st, 3))
+  flat <- velmora:::ros_native_flat(velmora:::ros_plan(nacModel("Frank", 3, 1:3), 1:3))
+  ctl <- velmora:::ros_ctl()
+  cases <- list(list("dens_log", dens, u, NULL),
+                list("dens_log", dens, u, c(TRUE, FALSE, TRUE)),
+                list("ros_cond", path, L[, 3], c(1 - 1e-16, 1e-300)),
+                list("ros_solve", path, u[, 3], FALSE, ctl),
+                list("ros_flat", u, flat, 0L, ctl),
+                list("ros_flat", u, flat, 1L, ctl),
+                list("fam_eval", "joe", "psi1m_lt", c(-1, 0, 2), 2),
+                list("dens_log", dens[-1], u, NULL))
+  call <- function(case, torture) {
+    if (torture) {
+      gctorture(TRUE)
+      on.exit(gctorture(FALSE))
+    }
+    tryCatch(do.call(.Call, c(list(getNativeSymbolInfo(case[[1]], "velmorakernels")),
+                              case[-1])),
+             error = function(e) conditionMessage(e))
+  }
+  for (case in cases)
+    expect_identical(call(case, TRUE), call(case, FALSE), label = case[[1]])
+})

@@ -8,6 +8,14 @@ call_table <- data.frame(
   stringsAsFactors = FALSE
 )
 
+# The kernels' table, in its order.
+kernel_table <- data.frame(
+  name = c("ecopula", "concordances", "dens_log", "ros_cond", "ros_solve",
+           "fam_eval", "ros_flat"),
+  nargs = c(1L, 1L, 3L, 3L, 4L, 4L, 4L),
+  stringsAsFactors = FALSE
+)
+
 # Routines with external linkage that native code may call, but R may not.
 native_only <- c("sinc_KV", "A_", "BdB0", "rstable0", "rstable", "rstable_vec",
                  "retstable_SR", "retstable_DR", "rLog", "rSibuya",
@@ -80,17 +88,18 @@ test_that("a registered routine called with the wrong number of arguments is an 
 
 test_that("the copula layer's kernels are a library of their own with their own table", {
   reg <- getDLLRegisteredRoutines("velmorakernels")
-  expect_identical(names(reg$.Call), c("ecopula", "concordances"))
+  expect_identical(names(reg$.Call), kernel_table$name)
   expect_identical(unname(vapply(reg$.Call, function(r) as.integer(r$numParameters), 1L)),
-                   c(1L, 1L))
+                   kernel_table$nargs)
   expect_length(reg$.C, 0)
   expect_length(reg$.External, 0)
   expect_false(getLoadedDLLs()[["velmorakernels"]][["dynamicLookup"]])
   # the module's routines are not in the kernels' table, and the kernels'
   # are not in the module's
   expect_false(any(call_table$name %in% names(reg$.Call)))
-  for (nm in names(reg$.Call))
+  for (nm in kernel_table$name)
     expect_false(is.loaded(nm, PACKAGE = "velmora"), label = nm)
-  for (nm in c("rstable0", "k_ecopula", "k_concordances", "R_init_velmorakernels"))
+  for (nm in c("rstable0", "k_ecopula", "k_concordances", "k_dens_log", "k_ros_solve",
+               "nac_kfamily_get", "R_init_velmorakernels"))
     expect_false(is.loaded(nm, PACKAGE = "velmorakernels"), label = nm)
 })

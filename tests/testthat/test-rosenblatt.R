@@ -68,17 +68,30 @@ fixture <- readRDS(test_path("fixtures", "rosenblatt.rds"))
 # the same cases of the outer-power families (make-rosenblatt.R outer)
 fixture_outer <- readRDS(test_path("fixtures", "rosenblatt-outer.rds"))
 
+# The transform of the rows of u through the messages in R, which a family
+# without compiled formulas takes.
+ros_in_r <- function(u, m, inverse = FALSE) {
+  u <- matrix(u, ncol = velmora:::nac_dim(m))
+  plan <- velmora:::ros_plan(m, seq_len(ncol(u)))
+  plan$fam$kernel <- NULL
+  if (inverse) velmora:::ros_inverse(u, plan) else velmora:::ros_forward(u, plan)
+}
+
 test_that("log conditional distributions match high-precision references", {
   # three levels, Kendall's tau up to 0.95 (AMH up to 0.33), points within
   # 1e-6 of 0 and 1, the independence root, children with their parent's
   # theta; values of C from 1e-281 to 1 - 1e-54; the outer-power families
   # with theta shared, the base family at the root
   for (cs in c(fixture, fixture_outer)) {
-    E <- rosenblatt(cs$u, ref_trees$d5(cs$family, cs$theta))
+    m <- ref_trees$d5(cs$family, cs$theta)
+    E <- rosenblatt(cs$u, m)
     label <- paste(cs$family, cs$strength, paste(signif(cs$u, 2), collapse = " "))
     expect_true(all(E > 0 & E < 1), label = label)
     expect_lte(max(abs(log(E[-1]) - cs$ref) / pmax(1, abs(cs$ref))), 1e-10,
                label = label)
+    E <- ros_in_r(cs$u, m)
+    expect_lte(max(abs(log(E[-1]) - cs$ref) / pmax(1, abs(cs$ref))), 1e-10,
+               label = paste(label, "in R"))
   }
 })
 
@@ -121,8 +134,9 @@ expect_independent_uniforms <- function(E, label) {
 
 test_that("samples of the model go to independent uniforms and back", {
   n <- 2000
-  for (f in families) {
-    m <- tree5(f, family_par(f, taus5(f)))
+  # a tree and a plain copula of each family
+  for (f in families) for (m in list(tree5(f, family_par(f, taus5(f))),
+                                     nacModel(f, family_par(f, taus5(f))[[3]], 1:5))) {
     set.seed(7)
     U <- rnac(n, m)
     E <- rosenblatt(U, m)
@@ -132,6 +146,8 @@ test_that("samples of the model go to independent uniforms and back", {
     W <- matrix(runif(500), 100)
     expect_lte(max(abs(rosenblatt(rosenblatt(W, m, inverse = TRUE), m) - W)),
                1e-9, label = f)
+    expect_lte(max(abs(ros_in_r(E[1:50, ], m, inverse = TRUE) - U[1:50, ])),
+               1e-9, label = paste(f, "in R"))
   }
 })
 
@@ -145,8 +161,9 @@ test_that("values stay inside (0, 1) near the ends and at strong dependence", {
   set.seed(8)
   ends <- matrix(sample(c(1e-6, 2e-7, 1 - 1e-6, 1 - 3e-7, 0.5), 200, TRUE), 10)
   lows <- matrix(sample(c(1e-6, 2e-7, 1e-3, 0.5, 0.9), 200, TRUE), 10)
-  for (f in families) {
-    m <- tree20(f, family_par(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85))))
+  for (f in families) for (m in list(
+    tree20(f, family_par(f, family_taus(f, c(0.3, 0.6, 0.9, 0.95, 0.7, 0.85)))),
+    nacModel(f, family_par(f, family_taus(f, 0.95))[[1]], 1:20))) {
     E <- rosenblatt(ends, m)
     expect_true(all(!is.na(E) & E > 0 & E < 1), label = f)
     # the inverse at uniforms near the ends, and back
@@ -418,6 +435,9 @@ test_that("at d = 60 conditional distributions, reflected or not, match high-pre
     label <- paste(cs$family, if (length(cs$reflect)) "reflected")
     expect_true(all(E > 0 & E < 1), label = label)
     expect_lte(abs(log(E[40]) - cs$ref) / max(1, abs(cs$ref)), 1e-12, label = label)
+    E <- ros_in_r(cs$u, m)
+    expect_lte(abs(log(E[40]) - cs$ref) / max(1, abs(cs$ref)), 1e-12,
+               label = paste(label, "in R"))
   }
 })
 
