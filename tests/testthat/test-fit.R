@@ -111,18 +111,28 @@ test_that("fitNAC() gives the same fit from raw data, ranks and monotone transfo
     expect_identical(fitNAC(y, "Clayton")$model, fit$model)
 })
 
-test_that("fitNAC() keeps the family with the smallest statistic", {
+test_that("fitNAC() keeps the candidate with the largest log-likelihood at its tau estimates", {
   set.seed(8)
   u <- rnac(400, nacModel("Clayton", 2, 1:3))
   fit <- fitNAC(u, c("Gumbel", "clayton", "Frank", "Clayton"))
-  expect_identical(names(fit$statistics), c("Gumbel", "Clayton", "Frank"))
+  ch <- fit$candidates
+  # each family once, as it is and as its survival copula
+  expect_identical(ch$family[order(ch$family, lengths(ch$reflected))],
+                   rep(c("Clayton", "Frank", "Gumbel"), each = 2))
+  expect_identical(sort(lengths(ch$reflected)), rep(c(0L, 3L), each = 3))
   expect_identical(fit$family, "Clayton")
-  expect_identical(fit$model$family, "Clayton")
-  expect_identical(fit$statistics[["Clayton"]], min(fit$statistics))
-  # the statistic is that of gofNAC()
-  expect_identical(fit$statistics[["Gumbel"]],
-                   unname(gofNAC(u, fitNAC(u, "Gumbel"), B = 1)$statistic))
-  expect_null(fitNAC(u, "Gumbel")$statistics)
+  expect_identical(fit$reflect, integer(0))
+  expect_identical(ch$logLik[1], max(ch$logLik))
+  expect_identical(ch$logLik[1], as.numeric(logLik(fit)))
+  expect_identical(ch$AIC, -2 * ch$logLik + 2)
+  # a candidate's log-likelihood is that of its tau fit at the data
+  plain <- fitNAC(u, "Gumbel", survival = FALSE)
+  expect_null(plain$candidates)
+  expect_identical(ch$logLik[ch$family == "Gumbel" & lengths(ch$reflected) == 0],
+                   as.numeric(logLik(plain)))
+  expect_equal(ch$logLik[ch$family == "Gumbel" & lengths(ch$reflected) == 3],
+               sum(dnac(pobs(u), nacReflect(plain$model, 1:3), log = TRUE)),
+               tolerance = 1e-12)
 })
 
 test_that("fitNAC() joins within tol into one node and keeps them apart for tol = 0", {
@@ -197,7 +207,9 @@ test_that("print() and summary() show the tree, the variables and each node's ta
   fit <- fitNAC(u, c("Gumbel", "Joe"))
   expect_output(print(fit), "Gumbel family, dimension 8")
   expect_output(print(fit), "1 = V1, 2 = V2")
-  expect_output(print(fit), "Cramer-von Mises statistic: Gumbel")
+  expect_output(print(fit), paste0("Candidates by the log-likelihood at the tau estimates, the chosen first:\n",
+                                   " family +reflected +logLik +AIC *\n Gumbel +none "))
+  expect_output(print(summary(fit)), "the chosen first:\n family +reflected")
   s <- summary(fit)
   expect_s3_class(s, "summary.nacFit")
   expect_output(print(s), "4 V4, 5 V5, 6 V6")
@@ -248,7 +260,7 @@ test_that("gofNAC() returns an htest and repeats with the seed", {
   expect_identical(g$parameter, c(B = 9))
   expect_identical(g$data.name, "x")
   expect_identical(g$method,
-                   "Cramer-von Mises test of a nested Gumbel copula, parametric bootstrap")
+                   "Cramer-von Mises test of a nested Gumbel copula, with survival copulas among the candidates, parametric bootstrap")
   expect_true(g$p.value >= 1 / 10 - 1e-12 && g$p.value <= 1)
   expect_identical(g$p.value * 10, round(g$p.value * 10))
   set.seed(1)
@@ -276,10 +288,12 @@ test_that("the Rosenblatt test rejects a wrong family and keeps its size", {
   truth <- nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3))
   set.seed(31)
   u <- rnac(1000, truth)
-  # (against Frank, whose tails differ less, it has little power at this n)
+  # (against Frank, whose tails differ less, it has little power at this n;
+  # the families as they are, without their survival copulas, which are
+  # nearer Clayton's)
   for (f in c("Gumbel", "Joe", "AMH", "Clayton")) {
     set.seed(32)
-    g <- gofNAC(u, fitNAC(u, f), method = "rosenblatt", B = 19)
+    g <- gofNAC(u, fitNAC(u, f, survival = FALSE), method = "rosenblatt", B = 19)
     expect_identical(g$p.value <= 0.05, f != "Clayton", label = f)
   }
   # eight samples of the true family: p-values as from the uniform law
@@ -302,7 +316,7 @@ test_that("the Rosenblatt test returns an htest with its bootstrap and repeats t
   expect_identical(names(g$statistic), "A_n")
   expect_identical(g$parameter, c(B = 9))
   expect_identical(g$method,
-                   "Anderson-Darling test of the Rosenblatt transform of a nested Clayton copula, parametric bootstrap")
+                   "Anderson-Darling test of the Rosenblatt transform of a nested Clayton copula, with survival copulas among the candidates, parametric bootstrap")
   expect_length(g$boot, 9)
   expect_identical(g$p.value, (1 + sum(g$boot >= g$statistic)) / 10)
   set.seed(2)
@@ -315,7 +329,7 @@ test_that("the Rosenblatt test returns an htest with its bootstrap and repeats t
   gb <- gofNAC(x, both, method = "rosenblatt", B = 9)
   expect_identical(gb$boot, g$boot)
   expect_identical(gb$method,
-                   "Anderson-Darling test of the Rosenblatt transform of a nested copula (Clayton, chosen among Gumbel, Clayton by the Cramer-von Mises statistic in every replicate), parametric bootstrap")
+                   "Anderson-Darling test of the Rosenblatt transform of a nested copula (Clayton, chosen among Gumbel, Clayton by the log-likelihood in every replicate), with survival copulas among the candidates, parametric bootstrap")
   # the Cramer-von Mises test carries its bootstrap too
   set.seed(2)
   gc <- gofNAC(x, fit, B = 9)
@@ -471,22 +485,23 @@ test_that("fitNAC() warns of clearly negative taus, naming a few pairs", {
   expect_silent(fitNAC(rnac(200, nacModel("Gumbel", 2, 1:4)), "Gumbel"))
 })
 
-test_that("the choice table of several families says which were clamped and by how much", {
+test_that("the table of candidates says which were clamped and by how much", {
   set.seed(64)
   u <- rnac(300, nacModel("Gumbel", tau2theta("Gumbel", 0.5), 1:2,
                           nacModel("Gumbel", tau2theta("Gumbel", 0.7), 3:4)))
-  fit <- fitNAC(u, c("Gumbel", "AMH"))
-  ch <- fit$choice
-  expect_identical(rownames(ch), c("Gumbel", "AMH"))
-  expect_identical(ch$statistic, unname(fit$statistics))
+  fit <- fitNAC(u, c("Gumbel", "AMH"), survival = FALSE)
+  ch <- fit$candidates
+  expect_identical(ch$family, c("Gumbel", "AMH"))
   expect_identical(ch$clamped, c(0L, 2L))
-  amh <- fitNAC(u, "AMH")$nodes
+  amh <- fitNAC(u, "AMH", survival = FALSE)$nodes
   expect_identical(ch$distance, c(0, max(amh$tau_data) - (1 / 3 - 1e-4)))
   out <- capture.output(print(fit))
-  expect_true(any(grepl(sprintf("^AMH +[0-9.]+ +2 nodes, by up to %s *$",
+  expect_true(any(grepl(sprintf("^ AMH +[0-9.]+ +-[0-9.]+ +2 nodes, by up to %s *$",
                                 format(signif(ch$distance[2], 2))), out)))
-  expect_true(any(grepl("^Gumbel +[0-9.]+ +none *$", out)))
+  expect_true(any(grepl("^ Gumbel +[0-9.]+ +-[0-9.]+ +none *$", out)))
   expect_output(print(summary(fit)), "2 nodes, by up to")
+  # without clamps, no such column
+  expect_false(any(grepl("clamped", capture.output(print(fitNAC(u, c("Gumbel", "Joe")))))))
 })
 
 test_that("summary() wraps long variable lists so that its node table stays one block", {
