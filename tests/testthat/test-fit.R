@@ -581,3 +581,55 @@ test_that("the signs that make a tau matrix most positive are found", {
     expect_identical(s[1], 1)
   }
 })
+
+test_that("gofNAC() of a model given alone tests that very model, refitting nothing", {
+  truth <- nacModel("Clayton", 2, 1, nacModel("Clayton", 5, 2:3))
+  set.seed(51)
+  x <- rnac(300, truth)
+  ns <- asNamespace("velmora")
+  refits <- 0
+  suppressMessages(trace("nac_fit_procedure", function() refits <<- refits + 1,
+                         print = FALSE, where = ns))
+  on.exit(suppressMessages(untrace("nac_fit_procedure", where = ns)))
+  set.seed(52)
+  g <- gofNAC(x, truth, B = 19)
+  expect_identical(refits, 0)
+  expect_identical(g$method,
+                   "Cramer-von Mises test of the nested Clayton copula given, with nothing estimated (a simple hypothesis), parametric bootstrap")
+  expect_gt(g$p.value, 0.1)
+  # the family and tree of the data at other parameters: rejected (a fit
+  # to the data would come near them)
+  wrong <- nacModel("Clayton", 1, 1, nacModel("Clayton", 3, 2:3))
+  for (method in c("cvm", "rosenblatt")) {
+    set.seed(52)
+    expect_lte(gofNAC(x, wrong, method = method, B = 19)$p.value, 0.05)
+  }
+  expect_identical(refits, 0)
+  # a fit is refitted on every sample
+  gofNAC(x, fitNAC(x, "Clayton"), B = 3)
+  expect_identical(refits, 4)
+})
+
+test_that("known margins: the data are used as they are, not ranked", {
+  m <- nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:3))
+  set.seed(53)
+  U <- rnac(200, m)
+  fit <- fitNAC(U, "Gumbel", margins = "known")
+  ranks <- fitNAC(U, "Gumbel")
+  # the same taus and so the same tau estimates, but the likelihood at U
+  expect_identical(coef(fit), coef(ranks))
+  expect_identical(fit$margins, "known")
+  expect_identical(as.numeric(logLik(fit)), sum(dnac(U, fit$model, log = TRUE)))
+  expect_false(identical(logLik(fit), logLik(ranks)))
+  expect_output(print(fit), "merging nodes within 3 standard errors of tau, the margins known")
+  # the test measures U itself against the model, and so do its samples
+  Cn <- apply(U, 1, function(p) mean(colSums(t(U) <= p) == 3))
+  set.seed(54)
+  g <- gofNAC(U, fit, B = 2)
+  expect_equal(unname(g$statistic), sum((Cn - pnac(U, fit$model))^2), tolerance = 1e-12)
+  expect_match(g$method, "with known margins")
+  V <- U
+  V[5, 2] <- 1
+  expect_error_no_draw(gofNAC(V, fit, B = 2),
+                       "'x' must have values in (0, 1) with margins = \"known\" (row 5 of column 2 is 1)")
+})

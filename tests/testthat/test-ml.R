@@ -383,3 +383,71 @@ test_that("bad arguments of the fit and its methods are refused in the caller's 
     expect_identical(conditionCall(tryCatch(eval(cs[[1]]), error = identity)), cs[[1]])
   }
 })
+
+test_that("the tree by AIC finds a binary tree that the merge rule merges", {
+  th <- tau2theta("Gumbel", c(0.3, 0.5, 0.58))
+  truth <- nacModel("Gumbel", th[1], 4, nacModel("Gumbel", th[2], 3,
+                                                 nacModel("Gumbel", th[3], 1:2)))
+  for (seed in c(1, 3)) {
+    set.seed(seed)
+    U <- rnac(300, truth)
+    rule <- fitNAC(U, "Gumbel")
+    expect_identical(rule$nodes$vars, I(list(4L, 1:3)), label = seed)
+    fit <- fitNAC(U, "Gumbel", method = "ml")
+    expect_identical(fit$tree, "chosen")
+    expect_identical(fit$nodes$vars, I(list(4L, 3L, 1:2)), label = seed)
+    expect_identical(fit$reflect, integer(0))
+    # the binary tree, the merge rule's and one node, as they are and
+    # reflected
+    ch <- fit$candidates
+    expect_setequal(unique(ch$tree), c("(((1,2),3),4)", "((1,2,3),4)", "(1,2,3,4)"))
+    expect_identical(nrow(ch), 6L)
+    expect_output(print(fit), "the tree by agglomeration on Kendall's tau, chosen by AIC among 3 trees of its merge path")
+    # BIC: the same trees, the penalty log(n) per node
+    bic <- fitNAC(U, "Gumbel", method = "ml", criterion = "BIC")
+    tried <- !is.na(bic$candidates$logLik)
+    expect_identical(bic$candidates$BIC[tried],
+                     -2 * bic$candidates$logLik[tried] + log(300) * bic$candidates$nodes[tried])
+    expect_identical(bic$criterion, "BIC")
+    expect_output(print(bic), "Candidates by BIC")
+  }
+  # with tol, the tree of the agglomeration alone
+  fixed <- fitNAC(U, "Gumbel", method = "ml", tol = 0.2, survival = FALSE)
+  expect_identical(fixed$tree, "agglomeration")
+  expect_null(fixed$candidates)
+})
+
+test_that("the family is chosen on a given tree", {
+  tree <- nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:3))
+  th <- tau2theta("Joe", c(0.3, 0.6))
+  set.seed(72)
+  U <- rnac(400, nacModel("Joe", th[1], 1, nacModel("Joe", th[2], 2:3)))
+  for (method in c("tau", "ml")) {
+    fit <- fitNAC(U, c("Gumbel", "Joe", "Clayton"), model = tree, method = method)
+    expect_identical(fit$family, "Joe", label = method)
+    expect_identical(fit$tree, "given")
+    expect_identical(fit$nodes$vars, I(list(1L, 2:3)))
+    expect_identical(nrow(fit$candidates), 6L)
+    expect_identical(unique(fit$candidates$tree), "(1,(2,3))")
+  }
+})
+
+test_that("a survival sample is fitted as the survival copula", {
+  m <- nacReflect(nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3)), 1:3)
+  set.seed(71)
+  U <- rnac(600, m)
+  for (method in c("tau", "ml")) {
+    fit <- fitNAC(U, c("Clayton", "Frank", "Gumbel"), method = method)
+    expect_identical(fit$family, "Clayton", label = method)
+    expect_identical(fit$reflect, 1:3, label = method)
+    expect_identical(fit$model$reflect, 1:3)
+    expect_false(fit$searched)
+    expect_equal(as.numeric(logLik(fit)), sum(dnac(pobs(U), fit$model, log = TRUE)),
+                 tolerance = 1e-10)
+    # the family as it is comes far behind
+    plain <- fitNAC(U, "Clayton", method = method, survival = FALSE)
+    expect_identical(plain$reflect, integer(0))
+    expect_gt(as.numeric(logLik(fit)) - as.numeric(logLik(plain)), 50)
+  }
+  expect_output(print(fit), "\n Clayton +1:3 ")
+})
