@@ -12,7 +12,7 @@
 ##
 ##   Rscript bench/coverage.R [output directory]   (bench/coverage wraps this)
 ##
-## VELMORA_BENCH_REPS (default 400) samples per case, on
+## VELMORA_BENCH_REPS (default 1000) samples per case, on
 ## VELMORA_BENCH_WORKERS (default 4) future multisession workers.  Writes
 ## COVERAGE.md into the output directory (default: this script's).
 
@@ -26,7 +26,7 @@ args <- commandArgs(TRUE)
 out_dir <- if (length(args) >= 1L) args[[1L]] else script_dir()
 source(file.path(script_dir(), "common.R"))
 started <- Sys.time()
-reps <- as.integer(Sys.getenv("VELMORA_BENCH_REPS", "400"))
+reps <- as.integer(Sys.getenv("VELMORA_BENCH_REPS", "1000"))
 workers <- as.integer(Sys.getenv("VELMORA_BENCH_WORKERS", "4"))
 future::plan(future::multisession, workers = workers)
 

@@ -321,7 +321,12 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     \min(u_j, 1 - u_j)}{1e-4 min(u_j, 1 - u_j)}, which keep the points
     inside the cube.  On ranks these are larger than the known-margins
     errors, by a factor of about 1.4 for a bivariate Clayton copula at
-    tau 0.5.  COVERAGE-PLACEHOLDER  \code{print()} says which kind a fit
+    tau 0.5.  In 1000 samples each of bivariate Clayton, Frank and Gumbel
+    copulas and of nested Gumbel and Clayton copulas of four variables,
+    at 500 and 2000 observations, the 95 per cent intervals on ranks
+    covered the truth in 93.7 to 96.1 per cent of samples, those of the
+    known-margins errors (what fits gave before) in 78.8 to 94.4 per cent
+    (\file{bench/COVERAGE.md}).  \code{print()} says which kind a fit
     has.
 
     With \code{margins = "known"} the data are taken as exact values on
