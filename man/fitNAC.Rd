@@ -141,15 +141,16 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     the number of nodes, \eqn{k = 2}{k = 2} for AIC and
     \eqn{\log n}{log n} for BIC) at their tau estimates, which costs one
     evaluation of the density each, and only the best five are maximised
-    (each from its tau estimates), so that the cost stays that of five
+    (each from its tau estimates, or from the parameters of \code{model}
+    for its own family and reflected variables), so that the cost stays that of five
     fits however many trees and families there are; the one with the
     smallest criterion at its maximum is kept.  On the data sets tried
     (\code{EuStockMarkets} returns, \code{swiss}, \code{mtcars} and ten
     others of base R) the best candidate by maximum likelihood was always
     among the five best at the tau estimates.  Candidates whose criteria
-    agree to \eqn{10^{-9}}{1e-9} of their size are the same copula (a
-    bivariate Frank copula is its own survival copula) and the first
-    is kept, the one with fewer variables reflected.
+    agree to \eqn{10^{-9}}{1e-9} of their size are taken as the same
+    copula (a bivariate Frank copula is its own survival copula), and the
+    first is kept: the family as it is before its survival copula.
 
     \code{print()} and \code{summary()} show the table of candidates
     (\code{$candidates}), the chosen one first: family, variables
@@ -211,8 +212,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     between the finest and the coarsest the agglomeration gives.  The
     merge rule decides by the taus alone, which a likelihood of the whole
     copula can tell apart better: a binary tree whose nodes' taus are
-    close (0.5 and 0.58) is merged by the rule in about half the samples
-    of 300, and found by AIC in all.  \code{method = "tau"} keeps the
+    close (0.5 and 0.58) was merged by the rule in 10 of 20 samples of
+    300, and found by AIC in all 20.  \code{method = "tau"} keeps the
     merge rule; to choose the tree by likelihood, fit by maximum
     likelihood (\code{method = "ml"}); to keep the merge rule's tree
     under maximum likelihood, give it: \code{fitNAC(x, model =

@@ -633,3 +633,23 @@ test_that("known margins: the data are used as they are, not ranked", {
   expect_error_no_draw(gofNAC(V, fit, B = 2),
                        "'x' must have values in (0, 1) with margins = \"known\" (row 5 of column 2 is 1)")
 })
+
+test_that("the merge path goes from the binary tree to one node, the nearest child merged first", {
+  # tau 'a' within 1:2, 'b' of 3 with them, 'c' of 4 with the others
+  taus <- function(a, b, c) {
+    tau <- matrix(c, 4, 4)
+    tau[1:3, 1:3] <- b
+    tau[1, 2] <- tau[2, 1] <- a
+    diag(tau) <- 1
+    tau
+  }
+  cases <- list(
+    list(tau = taus(0.7, 0.6, 0.3), trees = c("(((1,2),3),4)", "((1,2,3),4)", "(1,2,3,4)")),
+    list(tau = taus(0.7, 0.4, 0.35), trees = c("(((1,2),3),4)", "((1,2),3,4)", "(1,2,3,4)")))
+  for (cs in cases) {
+    path <- velmora:::nac_merge_path(cs$tau)
+    got <- vapply(path, function(nodes)
+      velmora:::nac_tree_text(velmora:::nac_fit_nodes(nodes, cs$tau, "Gumbel")$model), "")
+    expect_identical(got, cs$trees)
+  }
+})
