@@ -71,7 +71,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
   \item{criterion}{\code{"AIC"} (the default) or \code{"BIC"}: for
     \code{method = "ml"}, the criterion by which the tree, and with it
     the family and the reflected variables, are chosen (its penalty 2 or
-    \eqn{\log n}{log n} per node).  Not used by \code{method = "tau"},
+    \eqn{\log n}{log n} per node; BIC splits exchangeable groups less
+    often, see \sQuote{The tree}).  Not used by \code{method = "tau"},
     whose candidates all have the same tree.}
   \item{margins}{\code{"ranks"} (the default): the margins are unknown,
     and the data are replaced by their pseudo-observations
@@ -213,7 +214,14 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     merge rule decides by the taus alone, which a likelihood of the whole
     copula can tell apart better: a binary tree whose nodes' taus are
     close (0.5 and 0.58) was merged by the rule in 10 of 20 samples of
-    300, and found by AIC in all 20.  \code{method = "tau"} keeps the
+    300, and found by AIC in all 20.  AIC, which weighs fit more than
+    parsimony, also splits exchangeable groups that the rule keeps
+    together: on samples of two- and three-level trees and of one node
+    of six variables (\file{bench/SELECTION.md}) the tree was found by
+    AIC in about half of them, by BIC in 84 (300 observations) to 92 per
+    cent (1000), by the merge rule in 91 to 97 per cent; the family in
+    every one.  Where the tree itself is the question, BIC is the better
+    criterion.  \code{method = "tau"} keeps the
     merge rule; to choose the tree by likelihood, fit by maximum
     likelihood (\code{method = "ml"}); to keep the merge rule's tree
     under maximum likelihood, give it: \code{fitNAC(x, model =
