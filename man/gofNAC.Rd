@@ -29,9 +29,9 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     nor to the bootstrap samples; the margins stay unknown, the data
     ranked).  A fit made on other data than \code{x} (another
     number of observations or another matrix of Kendall's tau) brings a
-    warning, since the p-value assumes a fit to \code{x}: such a fit is
-    tested as its model would be, which a user who means it can pass
-    as \code{fit$model}.}
+    warning, since the p-value assumes a fit to \code{x} (its samples
+    are refitted, the data are not); to test whether \code{x} comes from
+    the model a fit to other data found, pass \code{fit$model}.}
   \item{method}{the statistic: \code{"cvm"} (the default), the
     Cramér--von Mises distance of the empirical copula, or
     \code{"rosenblatt"}, the Anderson--Darling statistic of the
