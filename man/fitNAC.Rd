@@ -217,7 +217,7 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     300, and found by AIC in all 20.  AIC, which weighs fit more than
     parsimony, also splits exchangeable groups that the rule keeps
     together: on samples of two- and three-level trees and of one node
-    of six variables (\file{bench/SELECTION.md}) the tree was found by
+    of six variables, eight of each in each family, the tree was found by
     AIC in about half of them, by BIC in 84 (300 observations) to 92 per
     cent (1000), by the merge rule in 91 to 97 per cent; the family in
     every one.  Where the tree itself is the question, BIC is the better
@@ -334,9 +334,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     copulas and of nested Gumbel and Clayton copulas of four variables,
     at 500 and 2000 observations, the 95 per cent intervals on ranks
     covered the truth in 93.7 to 96.1 per cent of samples, those of the
-    known-margins errors (what fits gave before) in 78.8 to 94.4 per cent
-    (\file{bench/COVERAGE.md}).  \code{print()} says which kind a fit
-    has.
+    known-margins errors (what fits gave before) in 78.8 to 94.4 per
+    cent.  \code{print()} says which kind a fit has.
 
     With \code{margins = "known"} the data are taken as exact values on
     the copula scale and the standard errors are those of known margins:

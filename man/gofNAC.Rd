@@ -96,8 +96,7 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     samples of the very model at the nominal 5 per cent.  In 300 samples
     of 250 from a nested Clayton copula, with \code{B = 100}, both tests
     now rejected the true model given alone in 4.7 and 3.7 per cent of
-    them, and the family fitted in 6.0 and 5.3 per cent:
-    \file{bench/SIZE.md}.)  The p-value is
+    them, and the family fitted in 6.0 and 5.3 per cent.)  The p-value is
     \deqn{p = \frac{1 + \#\{b : S^*_b \ge S_n\}}{B + 1},}{%
       p = (1 + #{b : S*_b >= S_n}) / (B + 1),}
     so that it is never 0 and at least \eqn{1/(B + 1)}.  Given a fit
