@@ -40,7 +40,7 @@ datasets <- list(
   swiss = swiss,
   "mtcars (mpg, disp, hp, drat, wt, qsec)" = mtcars[, c("mpg", "disp", "hp", "drat", "wt", "qsec")],
   LifeCycleSavings = LifeCycleSavings, USArrests = USArrests,
-  stackloss = stackloss, trees = trees, rock = rock, attitude = attitude,
+  stackloss = stackloss, trees = datasets::trees, rock = rock, attitude = attitude,
   "iris (four measurements)" = iris[, 1:4],
   "airquality (complete rows, four columns)" = na.omit(airquality)[, 1:4],
   "quakes (lat, long, depth, stations)" = quakes[, c(1, 2, 3, 5)],
