@@ -79,13 +79,7 @@ nac_agglomerate <- function(tau, tol, counts = NULL) {
         children <- c(children, m)
       }
     }
-    groups <- c(as.list(vars), lapply(nodes[children], `[[`, "all"))
-    v <- unlist(groups)
-    lab <- rep(seq_along(groups), lengths(groups))
-    nodes[[k]] <- list(vars = sort(vars), children = children,
-                       all = sort(v),
-                       pairs = PI[v, v][outer(lab, lab, "<")],
-                       stats = nac_cross_tau(tau, groups))
+    nodes[[k]] <- nac_agg_node(vars, children, nodes, tau, PI)
     S[a, ] <- S[a, ] + S[b, ]
     S[, a] <- S[a, ]
     size[a] <- size[a] + size[b]
@@ -95,10 +89,68 @@ nac_agglomerate <- function(tau, tol, counts = NULL) {
   nodes
 }
 
+## A node of the agglomeration from its own variables and its children
+## (indices into 'nodes'): all its variables, the pairs of variables whose
+## lowest common node it is (their columns in the concordance counts, PI
+## = nac_pair_index(d)) and the statistics of nac_cross_tau() over them.
+nac_agg_node <- function(vars, children, nodes, tau, PI) {
+  groups <- c(as.list(vars), lapply(nodes[children], `[[`, "all"))
+  v <- unlist(groups)
+  lab <- rep(seq_along(groups), lengths(groups))
+  list(vars = sort(vars), children = children, all = sort(v),
+       pairs = PI[v, v][outer(lab, lab, "<")],
+       stats = nac_cross_tau(tau, groups))
+}
+
+## The trees of the merge path: from the binary tree of the agglomeration
+## (every join a node, tol = 0) to a single node, each tree the one before
+## with one child merged into its parent, the child whose average tau lies
+## nearest its parent's, in standard errors of the difference
+## (nac_se_diff() from the concordance counts) or on the tau scale
+## without them.  The distances are taken anew after every merge, as the
+## merge rule of nac_agglomerate() takes them from the merged nodes.
+## Returns the d - 1 trees as lists of nodes of nac_agglomerate() (merged
+## nodes NULL, the root last).
+nac_merge_path <- function(tau, counts = NULL) {
+  PI <- nac_pair_index(nrow(tau))
+  nodes <- nac_agglomerate(tau, 0)
+  K <- length(nodes)
+  trees <- list(nodes)
+  while (length(trees) < K) {
+    parent <- integer(K)
+    for (k in seq_len(K)) if (!is.null(nodes[[k]]))
+      parent[nodes[[k]]$children] <- k
+    kids <- which(parent > 0L)
+    dist <- vapply(kids, function(c) {
+      a <- nodes[[c]]
+      b <- nodes[[parent[c]]]
+      gap <- abs(a$stats[["tau"]] - b$stats[["tau"]])
+      if (is.null(counts)) return(gap)
+      se <- nac_se_diff(counts, a$pairs, b$pairs)
+      if (gap == 0) 0 else gap / se
+    }, 0)
+    c <- kids[which.min(dist)]
+    p <- parent[c]
+    nodes[[p]] <- nac_agg_node(c(nodes[[p]]$vars, nodes[[c]]$vars),
+                               c(setdiff(nodes[[p]]$children, c),
+                                 nodes[[c]]$children), nodes, tau, PI)
+    nodes[c] <- list(NULL)
+    trees[[length(trees) + 1L]] <- nodes
+  }
+  trees
+}
+
 ## The fit of one family to a tau matrix: the nacModel and a data frame
 ## of its nodes in preorder.
-nac_fit_tau <- function(tau, family, tol, counts = NULL) {
-  nodes <- nac_agglomerate(tau, tol, counts)
+nac_fit_tau <- function(tau, family, tol, counts = NULL)
+  nac_fit_nodes(nac_agglomerate(tau, tol, counts), tau, family)
+
+## The fit of one family to the tree of the nodes of nac_agglomerate()
+## (or of nac_merge_path()), from the tau matrix: every node's theta from
+## its average tau, clamped to the family's range and to the nesting
+## condition.  Returns the nacModel, a data frame of its nodes in preorder
+## and the pairs of each node (columns of the concordance counts).
+nac_fit_nodes <- function(nodes, tau, family) {
   fam <- nac_family_get(family)
   ## the family's clamps: a range of tau inside its range, whose ends lie
   ## 1e-4 inside the ends of tau where theta would reach a bound a model
@@ -211,14 +263,14 @@ nac_table_par_list <- function(table, fam) {
     vapply(cols, function(cl) cl[i], 0))
 }
 
-## The fit of the tree of 'model' to a tau matrix: every node's theta from
-## the average tau over the pairs of variables whose lowest common node it
-## is, clamped as nac_fit_tau() clamps it, and lowered to its children's
-## smallest theta where it lies above it.  Returns what nac_fit_tau() does.
-nac_fit_tree_tau <- function(tau, model) {
+## The fit of the tree of 'model' in 'family' to a tau matrix: every
+## node's theta from the average tau over the pairs of variables whose
+## lowest common node it is, clamped as nac_fit_tau() clamps it, and
+## lowered to its children's smallest theta where it lies above it.
+## Returns what nac_fit_tau() does.
+nac_fit_tree_tau <- function(tau, model, family = model$family) {
   recs <- nac_nodes(model)
   K <- length(recs)
-  family <- model$family
   fam <- nac_family_get(family)
   rng <- fam$fit_tau_range()
   r <- fam$range

@@ -11,31 +11,25 @@ print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
   cat(nac_fit_text(x, digits), "\n", sep = "")
   if (!is.null(x$loglik))
     cat(nac_loglik_text(x$loglik, x$df, digits), "\n", sep = "")
-  if (!is.null(x$choice))
-    nac_print_choice(x$choice, x$family, digits)
+  if (!is.null(x$vcov))
+    cat("Standard errors: ", nac_se_text(x$se_type), "\n", sep = "")
+  nac_print_candidates(x, digits)
   print(x$model, digits = digits)
   nm <- colnames(x$tau)
   if (!is.null(nm))
     cat("Variables:", paste(seq_along(nm), nm, sep = " = ", collapse = ", "),
         "\n")
-  nac_print_reflect(x, digits)
+  nac_print_reflect(x)
   nac_print_clamps(x$nodes, x$family)
   invisible(x)
 }
 
-## The variables a fit reflected, why, and the taus that stayed clearly
-## negative.
-nac_print_reflect <- function(x, digits) {
-  ch <- x$reflect_choice
-  if (length(x$reflect) && !is.null(ch)) {
-    other <- ch[ch$reflected != paste(x$reflect, collapse = ", "), ]
-    cat(sprintf("Reflected to make the data's taus positive: %s; by %s %s against %s with %s reflected\n",
-                paste(x$reflect, collapse = ", "),
-                if (names(ch)[2L] == "logLik") "log-likelihood" else "statistic",
-                format(ch[[2L]][ch$reflected == paste(x$reflect, collapse = ", ")],
-                       digits = digits),
-                format(other[[2L]], digits = digits), other$reflected))
-  }
+## The variables a fit reflected to make the data's taus positive, and the
+## taus that stayed clearly negative.
+nac_print_reflect <- function(x) {
+  if (length(x$reflect) && isTRUE(x$searched))
+    cat(sprintf("Reflected to make the data's taus positive: %s\n",
+                paste(x$reflect, collapse = ", ")))
   neg <- x$negative
   if (!is.null(neg) && nrow(neg)) {
     nm <- colnames(x$tau)
@@ -45,20 +39,32 @@ nac_print_reflect <- function(x, digits) {
   }
 }
 
+## What the standard errors of a fit are, by their kind.
+nac_se_text <- function(type)
+  switch(type,
+         ranks = "of the pseudo-likelihood on ranks (the sandwich of Genest, Ghoudi and Rivest)",
+         known = "of known margins (the observed information)",
+         jackknife = "the jackknife's of the average taus, by the delta method")
+
 ## How a fit was made, as print() and summary() show it: by maximum
 ## likelihood or on Kendall's tau, the tree by agglomeration (and its rule
-## of merging) or given.
+## of merging, or the criterion that chose it along the merge path) or
+## given, and the margins where they were known.
 nac_fit_text <- function(x, digits) {
   ml <- identical(x$method, "ml")
   given <- identical(x$tree, "given")
+  known <- if (identical(x$margins, "known")) ", the margins known" else ""
   if (!ml && !given)
-    return(sprintf("Fitted by agglomeration on Kendall's tau to %d observations, %s",
-                   x$n, nac_merge_text(x$tol, digits)))
-  sprintf("Fitted by %s to %d observations, %s",
-          if (ml) "maximum likelihood" else "Kendall's tau", x$n,
-          if (given) "the tree given"
+    return(sprintf("Fitted by agglomeration on Kendall's tau to %d observations, %s%s",
+                   x$n, nac_merge_text(x$tol, digits), known))
+  tree <- if (given) "the tree given"
+          else if (identical(x$tree, "chosen"))
+            sprintf("the tree by agglomeration on Kendall's tau, chosen by %s among %d trees of its merge path",
+                    x$criterion, length(unique(x$candidates$tree)))
           else paste("the tree by agglomeration on Kendall's tau,",
-                     nac_merge_text(x$tol, digits)))
+                     nac_merge_text(x$tol, digits))
+  sprintf("Fitted by %s to %d observations, %s%s",
+          if (ml) "maximum likelihood" else "Kendall's tau", x$n, tree, known)
 }
 
 ## "Log-likelihood 123.4 (5 parameters), AIC -236.8".
@@ -115,11 +121,12 @@ summary.nacFit <- function(object, ...) {
   se <- if (!is.null(object$vcov)) sqrt(pmax(diag(object$vcov), 0))
   structure(list(family = object$family, n = object$n, tol = object$tol,
                  d = nrow(object$tau), names = colnames(object$tau),
-                 nodes = object$nodes, statistics = object$statistics,
-                 choice = object$choice, method = object$method,
-                 tree = object$tree, loglik = object$loglik, df = object$df,
-                 se = se, reflect = object$reflect,
-                 reflect_choice = object$reflect_choice,
+                 nodes = object$nodes, candidates = object$candidates,
+                 method = object$method, tree = object$tree,
+                 criterion = object$criterion, margins = object$margins,
+                 loglik = object$loglik, df = object$df,
+                 se = se, se_type = object$se_type, reflect = object$reflect,
+                 searched = object$searched,
                  negative = object$negative, tau = object$tau),
             class = "summary.nacFit")
 }
@@ -129,14 +136,14 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
   cat(sprintf("Nested Archimedean copula, %s family: %d variables, %d observations\n",
               x$family, x$d, x$n))
   if (!identical(x$method, "ml") && !identical(x$tree, "given"))
-    cat(sprintf("Agglomeration on Kendall's tau, %s\n",
-                nac_merge_text(x$tol, digits)))
+    cat(sprintf("Agglomeration on Kendall's tau, %s%s\n",
+                nac_merge_text(x$tol, digits),
+                if (identical(x$margins, "known")) ", the margins known" else ""))
   else cat(sub("^Fitted by ([^,]*) to [0-9]+ observations, ", "Fitted by \\1, ",
                nac_fit_text(x, digits)), "\n", sep = "")
   if (!is.null(x$loglik))
     cat(nac_loglik_text(x$loglik, x$df, digits), "\n", sep = "")
-  if (!is.null(x$choice))
-    nac_print_choice(x$choice, x$family, digits)
+  nac_print_candidates(x, digits)
   nd <- x$nodes
   fmt <- function(v) formatC(v, digits = digits, format = "fg", flag = "#")
   fmt_se <- function(v) ifelse(is.na(v), "NA", fmt(v))
@@ -178,15 +185,12 @@ print.summary.nacFit <- function(x, digits = max(3L, getOption("digits") - 4L),
       "smallest and largest tau of the data over the pairs of variables whose\n",
       "lowest common node it is\n", sep = "")
   if (!is.null(x$se))
-    cat(if (identical(x$method, "ml"))
-      "std. error: from the observed information, the margins taken as known\n"
-      else "std. error: the jackknife's of the average taus, by the delta method\n")
+    cat("std. error: ", nac_se_text(x$se_type), "\n", sep = "")
   cat(shared, sep = "")
   nac_print_table(tab, wrap = "variables")
-  if (length(x$reflect) && is.null(x$reflect_choice))
-    cat(sprintf("Reflected (1 - U), as the model gives: %s\n",
-                nac_var_text(x$reflect, x$names)))
-  nac_print_reflect(x, digits)
+  if (length(x$reflect) && !isTRUE(x$searched))
+    cat(sprintf("Reflected (1 - U): %s\n", nac_var_text(x$reflect, x$names)))
+  nac_print_reflect(x)
   nac_print_clamps(nd, x$family)
   invisible(x)
 }
@@ -231,25 +235,55 @@ nac_print_table <- function(tab, wrap, width = getOption("width")) {
   }
 }
 
-## The choice table of a fit of several families, as print() and summary()
-## show it.
-nac_print_choice <- function(choice, chosen, digits) {
-  if (!is.null(choice$logLik)) {
-    cat("Family chosen by the log-likelihood: ", chosen, "\n", sep = "")
-    print(data.frame(logLik = nac_format_ll(choice$logLik, digits),
-                     AIC = nac_format_ll(choice$AIC, digits),
-                     row.names = rownames(choice)), right = FALSE)
+## The table of candidates of a fit (or its summary), as print() and
+## summary() show it: at most nac_print_rows rows, the chosen one
+## first, with the columns that differ between candidates (family,
+## variables reflected, tree), the log-likelihoods and the criterion.
+nac_print_candidates <- function(x, digits) {
+  ch <- x$candidates
+  if (is.null(ch))
     return(invisible())
+  ml <- !is.null(ch$logLik.tau)
+  crit <- if (ml) x$criterion else "AIC"
+  k <- nrow(ch)
+  shown <- seq_len(min(k, nac_print_rows))
+  tab <- ch[shown, , drop = FALSE]
+  refl <- vapply(tab$reflected, function(r)
+    if (length(r)) format_vars(r) else "none", "")
+  out <- data.frame(family = tab$family, reflected = refl,
+                    tree = tab$tree, nodes = format(tab$nodes),
+                    stringsAsFactors = FALSE)
+  if (length(unique(ch$family)) == 1L) out$family <- NULL
+  if (length(unique(vapply(ch$reflected, paste, "", collapse = " "))) == 1L)
+    out$reflected <- NULL
+  if (length(unique(ch$tree)) == 1L) out$tree <- out$nodes <- NULL
+  else if (max(nchar(ch$tree)) > nac_print_tree_width) out$tree <- NULL
+  if (ml) {
+    out$logLik.tau <- nac_format_ll(tab$logLik.tau, digits)
+    out$logLik <- ifelse(is.na(tab$logLik), "",
+                         nac_format_ll(tab$logLik, digits))
+    out[[crit]] <- ifelse(is.na(tab[[crit]]), "",
+                          nac_format_ll(tab[[crit]], digits))
+    cat(sprintf("Candidates by %s, the chosen first (%d of %d maximised; logLik.tau at the tau estimates):\n",
+                crit, sum(!is.na(ch$logLik)), k))
+  } else {
+    out$logLik <- nac_format_ll(tab$logLik, digits)
+    out$AIC <- nac_format_ll(tab$AIC, digits)
+    if (any(ch$clamped > 0))
+      out[["tau clamped"]] <- ifelse(tab$clamped == 0, "none",
+        sprintf("%d %s, by up to %s", tab$clamped,
+                ifelse(tab$clamped == 1, "node", "nodes"),
+                format(signif(tab$distance, 2))))
+    cat("Candidates by the log-likelihood at the tau estimates, the chosen first:\n")
   }
-  cat("Family chosen by the Cramer-von Mises statistic: ", chosen, "\n",
-      sep = "")
-  clamp <- ifelse(choice$clamped == 0, "none",
-                  sprintf("%d %s, by up to %s", choice$clamped,
-                          ifelse(choice$clamped == 1, "node", "nodes"),
-                          format(signif(choice$distance, 2))))
-  tab <- data.frame(statistic = format(choice$statistic, digits = digits),
-                    "tau clamped" = clamp, row.names = rownames(choice),
-                    check.names = FALSE)
-  print(tab, right = FALSE)
+  print(out, right = FALSE, row.names = FALSE)
+  if (k > length(shown))
+    cat(sprintf("... and %d more (in $candidates)\n", k - length(shown)))
+  invisible()
 }
 
+## At most this many candidates are printed.
+nac_print_rows <- 10L
+
+## Trees whose text is longer are printed as their number of nodes alone.
+nac_print_tree_width <- 30L

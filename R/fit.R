@@ -1,14 +1,24 @@
 ## Fitting nested Archimedean copulas: fitNAC() and the procedure it runs
 ## (which gofNAC() repeats on every bootstrap sample).
 ##
-## The tree and the node taus come from the agglomeration of the matrix of
-## Kendall's tau (agglomerate.R); the parameters either from the node taus
-## or by maximum likelihood (ml.R) from there.  Families, and the sets of
-## variables to reflect, are candidates among which the fit chooses by the
-## method's own criterion.
+## The procedure forms candidates, fits each, and keeps the best:
+##   - the sets of variables to reflect: none, or where the data have
+##     clearly negative taus the set that makes the tau matrix most
+##     positive (kendall.R), each with its complement (the survival
+##     copula of the other);
+##   - the trees: the agglomeration's (agglomerate.R) with its merge rule,
+##     or a given one; for maximum likelihood without 'tol', the trees of
+##     the merge path from the binary tree to one node as well;
+##   - the families asked for.
+## Every candidate is fitted on Kendall's tau and scored by the
+## pseudo-log-likelihood at those estimates (an evaluation of the density
+## per candidate), which decides for method = "tau" (every candidate has
+## one parameter per node of the same tree).  For method = "ml" the best
+## few by AIC (or BIC) at the tau estimates are maximised (ml.R), and the
+## best by the criterion at its maximum is kept.
 
 ## ---------------------------------------------------------------------
-## The exported functions.
+## The exported function.
 
 ## The families named by 'family', canonical and each once.
 check_families <- function(family, call) {
@@ -35,195 +45,360 @@ check_families <- function(family, call) {
 ## earlier default was 2 / sqrt(n), three standard deviations of a tau
 ## estimate under independence).
 fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
-                   model = NULL, reflect = TRUE) {
+                   model = NULL, reflect = TRUE, survival = TRUE,
+                   criterion = c("AIC", "BIC"), margins = c("ranks", "known")) {
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
                   call = call)
-  method <- if (identical(method, c("tau", "ml"))) "tau"
-            else check_choice(method, "method", c("tau", "ml"), call = call)
-  if (is.null(model)) {
-    check_given(family, "family", call)
-    family <- check_families(family, call)
-  } else {
+  method <- nac_check_default(method, "method", c("tau", "ml"), call)
+  criterion <- nac_check_default(criterion, "criterion", c("AIC", "BIC"), call)
+  margins <- nac_check_default(margins, "margins", c("ranks", "known"), call)
+  if (margins == "known")
+    nac_check_copula_scale(x, call)
+  if (!is.null(model)) {
     model <- nac_check_fit_model(model, ncol(x), call)
-    if (!missing(family) &&
-        !identical(check_families(family, call), model$family))
-      check_fail(sprintf("'family' must be left out or be the family of 'model' (\"%s\")",
-                         model$family), call)
-    family <- model$family
     if (!is.null(tol))
       check_fail("'tol' must be NULL when 'model' gives the tree", call)
   }
+  family <- if (is.null(model) || !missing(family)) {
+    check_given(family, "family", call)
+    check_families(family, call)
+  } else model$family
   if (!is.null(tol))
     tol <- check_number(tol, "tol", 0, call = call)
   reflect <- check_flag(reflect, "reflect", call)
+  survival <- check_flag(survival, "survival", call)
   control <- list(family = family, tol = tol, method = method, model = model,
-                  reflect = reflect)
-  R <- nac_ranks(x)
-  nac_warn_ties(R, call)
-  fit <- nac_fit_procedure(R, control, call)
+                  reflect = reflect, survival = survival,
+                  criterion = criterion, margins = margins)
+  data <- nac_fit_data(x, margins)
+  nac_warn_ties(data$R, call)
+  fit <- nac_fit_procedure(data, control, call)
   ## the call with its arguments named, which update() can change
   fit$call <- match.call()
   left <- fit$negative_taus
   fit$negative_taus <- NULL
+  ## (every variable reflected leaves the taus as they are)
   if (length(left$pairs))
-    nac_warn_negative(left, colnames(fit$tau), reflected = length(fit$reflect) > 0L,
+    nac_warn_negative(left, colnames(fit$tau),
+                      reflected = length(fit$reflect) %% ncol(x) > 0L,
                       reflect = reflect, call = call)
   fit
 }
 
-## The fit of fitNAC() to the rank matrix R with its checked arguments
-## 'control' (family, tol, method, model, reflect), kept in the fit as
-## 'control' so that gofNAC() repeats the same procedure on every
-## bootstrap sample; the pairs that stay clearly negative come as
-## 'negative_taus' for fitNAC()'s warning.  'light': only the model is
-## wanted (a bootstrap sample's), without standard errors, the
-## log-likelihood of a tau fit or the negative pairs left, and the
-## concordance counts (O(d^2 n log n)) are counted only where the merge
-## rule or the search for variables to reflect needs them.
-nac_fit_procedure <- function(R, control, call, light = FALSE) {
-  family <- control$family
+## One of 'choices', the first where the argument is left at its default
+## (the vector of all of them).
+nac_check_default <- function(x, name, choices, call)
+  if (identical(x, choices)) choices[[1L]] else check_choice(x, name, choices, call)
+
+## Stops unless the data lie inside the unit cube, as values on the copula
+## scale must (where the density is finite).
+nac_check_copula_scale <- function(x, call) {
+  out <- which(!(x > 0 & x < 1), arr.ind = TRUE)
+  if (length(out))
+    check_fail(sprintf("'x' must have values in (0, 1) with margins = \"known\" (row %d of column %d is %s)",
+                       out[1L, 1L], out[1L, 2L], format(x[out[1L, , drop = FALSE]])),
+               call)
+}
+
+## The data as the procedure takes them: the ranks R (Kendall's tau and
+## the concordance counts come from them) and the points u at which the
+## densities are taken, the pseudo-observations R / (n + 1) or, with known
+## margins, the data themselves (a time series as a plain matrix).
+nac_fit_data <- function(x, margins) {
+  attributes(x) <- list(dim = dim(x), dimnames = dimnames(x))  # no ts
+  R <- nac_ranks(x)
+  list(R = R, u = if (margins == "known") x else R / (nrow(R) + 1),
+       known = margins == "known")
+}
+
+## The data with the variables r reflected: their ranks reversed, and
+## their points 1 - u (for ranks (n + 1 - R) / (n + 1), exactly).
+nac_reflect_data <- function(data, r) {
+  if (!length(r))
+    return(data)
+  n <- nrow(data$R)
+  data$R[, r] <- n + 1 - data$R[, r]
+  data$u[, r] <- if (data$known) 1 - data$u[, r] else data$R[, r] / (n + 1)
+  data
+}
+
+## ---------------------------------------------------------------------
+## The procedure.
+
+## The fit of fitNAC() to the data (nac_fit_data()) with its checked
+## arguments 'control', kept in the fit so that gofNAC() repeats the same
+## procedure on every bootstrap sample; the pairs that stay clearly
+## negative come as 'negative_taus' for fitNAC()'s warning.  'light': only
+## the model is wanted (a bootstrap sample's), without standard errors or
+## the negative pairs left, and the concordance counts (O(d^2 n log n))
+## are counted only where the merge rule, the merge path or the search for
+## variables to reflect needs them.
+nac_fit_procedure <- function(data, control, call, light = FALSE) {
   model <- control$model
-  method <- control$method
+  ml <- control$method == "ml"
   ## the counts give the taus too where they are needed in any case (a
-  ## given tree has no merge rule)
+  ## given tree has no merge rule or merge path)
   counted <- !light || (is.null(control$tol) && is.null(model))
-  S <- if (counted) nac_concordances(R)
-  tau <- if (counted) nac_tau_counts(R, S) else nac_tau(R)
+  S <- if (counted) nac_concordances(data$R)
+  tau <- if (counted) nac_tau_counts(data$R, S) else nac_tau(data$R)
   search <- control$reflect && is.null(model) && any(tau < 0)
   if (search && !counted)
-    S <- nac_concordances(R)
-  ## the sets of variables to reflect: the model's own, or where the data
-  ## have clearly negative taus the set that makes the tau matrix most
-  ## positive and its complement (the survival copula of the other)
-  neg <- if (search) nac_negative_pairs(tau, S)
-  sets <- list(integer(0))
-  if (!is.null(model)) {
-    sets <- list(if (length(model$reflect)) model$reflect else integer(0))
-  } else if (length(neg$pairs)) {
-    s <- nac_reflect_signs(tau)
-    if (any(s < 0))
-      sets <- list(which(s < 0), which(s > 0))
-  }
-  fits <- lapply(sets, function(r)
-    nac_fit_reflected(R, tau, S, r, family, control$tol, method, model, call,
-                      criterion = length(sets) > 1L, light = light))
-  best <- 1L
-  reflect_choice <- NULL
-  if (length(sets) > 1L) {
-    crit <- vapply(fits, `[[`, 0, "criterion")
-    best <- if (method == "ml") which.max(crit) else which.min(crit)
-    reflect_choice <- data.frame(
-      reflected = vapply(sets, function(r) paste(r, collapse = ", "), ""),
-      criterion = crit, stringsAsFactors = FALSE)
-    names(reflect_choice)[2L] <- if (method == "ml") "logLik" else "statistic"
-  }
-  fit <- fits[[best]]
-  r <- sets[[best]]
-  fit$criterion <- NULL
-  fit$tau <- tau
-  fit$call <- call
-  fit$reflect <- r
-  fit$reflect_choice <- reflect_choice
-  fit$control <- control
+    S <- nac_concordances(data$R)
+  ## the candidates: sets of variables to reflect, trees, families
+  sets <- nac_reflect_sets(tau, S, model, search, control$survival)
+  sg <- ifelse(seq_len(ncol(tau)) %in% sets[[1L]], -1, 1)
+  taus <- tau * outer(sg, sg)
+  Ss <- if (!is.null(S)) nac_reflect_counts(S, sg)
+  trees <- nac_candidate_trees(taus, Ss, control)
+  cands <- nac_candidates(data, taus, sets, trees, control$family,
+                          score = !light || length(sets) * length(trees) *
+                            length(control$family) > 1L)
+  ## their fits, and the choice
+  fit <- if (ml) nac_choose_ml(cands, data, control, call, light)
+         else nac_choose_tau(cands, Ss, light)
+  fit <- c(fit, list(tau = tau, tol = control$tol, n = nrow(data$R),
+                     call = call, method = control$method,
+                     tree = if (!is.null(model)) "given"
+                            else if (length(trees) > 1L) "chosen"
+                            else "agglomeration",
+                     margins = if (data$known) "known" else "ranks",
+                     criterion = if (ml) control$criterion,
+                     control = control))
+  fit$reflect <- as.integer(fit$model$reflect)
+  fit$searched <- length(sets[[1L]]) > 0L && is.null(model)
+  class(fit) <- "nacFit"
   if (light)
     return(fit)
   ## the pairs that stay clearly negative with the variables reflected
-  sg <- ifelse(seq_len(ncol(R)) %in% r, -1, 1)
+  sg <- ifelse(seq_len(ncol(tau)) %in% fit$reflect, -1, 1)
   left <- nac_negative_pairs(tau * outer(sg, sg), nac_reflect_counts(S, sg))
   fit$negative <- left$pairs
   fit$negative_taus <- left
   fit
 }
 
-## One fit of fitNAC() with the variables 'r' reflected: the fit of the
-## data with those columns' ranks reversed (which turns their taus with
-## the others around), returned with its model reflected back, and the
-## criterion by which fitNAC() chooses between the two sets: the
-## log-likelihood, the same as that of the reflected model at the data, for
-## maximum likelihood, and the Cramer-von Mises statistic of the model at
-## the reflected data for the tau fit (computed only where 'criterion').
-nac_fit_reflected <- function(R, tau, S, r, family, tol, method, model, call,
-                              criterion = TRUE, light = FALSE) {
-  n <- nrow(R)
-  sg <- ifelse(seq_len(ncol(R)) %in% r, -1, 1)
-  if (length(r)) {
-    R[, r] <- n + 1 - R[, r]
-    tau <- tau * outer(sg, sg)
-    if (!is.null(S))
-      S <- nac_reflect_counts(S, sg)
-    if (!is.null(model))
-      model$reflect <- NULL
+## The sets of variables to reflect: the model's own, or where the data
+## have clearly negative taus the set that makes the tau matrix most
+## positive, else none; with 'survival' (or a set found by the search)
+## each with its complement.
+nac_reflect_sets <- function(tau, S, model, search, survival) {
+  d <- ncol(tau)
+  r <- if (!is.null(model)) as.integer(model$reflect) else integer(0)
+  if (search && length(nac_negative_pairs(tau, S)$pairs)) {
+    s <- nac_reflect_signs(tau)
+    if (any(s < 0))
+      r <- which(s < 0)
   }
-  fit <- nac_fit_signed(R, tau, S, family, tol, method, model, call, light)
-  if (criterion)
-    fit$criterion <- if (method == "ml") fit$loglik
-                     else if (!is.null(fit$statistics)) min(fit$statistics)
-                     else nac_cvm(R, fit$model)
-  if (length(r))
-    fit$model$reflect <- sort(as.integer(r))
+  if (survival || (search && length(r)))
+    list(r, setdiff(seq_len(d), r))
+  else list(r)
+}
+
+## The candidate trees for the signed taus (and counts): the model's, the
+## agglomeration's with its merge rule (or 'tol'), and for maximum
+## likelihood without 'tol' the trees of the merge path too, each once.
+## Each is a function of the family giving the fit on Kendall's tau.
+nac_candidate_trees <- function(taus, Ss, control) {
+  model <- control$model
+  if (!is.null(model)) {
+    model$reflect <- NULL
+    return(list(function(family) nac_fit_tree_tau(taus, model, family)))
+  }
+  trees <- list(nac_agglomerate(taus, control$tol, Ss))
+  if (control$method == "ml" && is.null(control$tol))
+    trees <- c(trees, nac_merge_path(taus, Ss))
+  keys <- vapply(trees, function(nodes)
+    paste(sort(vapply(Filter(Negate(is.null), nodes), function(nd)
+      paste(nd$all, collapse = " "), "")), collapse = "|"), "")
+  lapply(trees[!duplicated(keys)], function(nodes)
+    function(family) nac_fit_nodes(nodes, taus, family))
+}
+
+## Every candidate (set, tree, family, in that order) fitted on Kendall's
+## tau, with its model reflected, its number of parameters (the
+## coefficients of its family's layout: a theta per node, or a shared
+## theta and a delta per node) and, where 'score', the log-likelihood at
+## the estimates.
+nac_candidates <- function(data, taus, sets, trees, families, score = TRUE) {
+  out <- list()
+  for (r in sets) {
+    dr <- nac_reflect_data(data, r)
+    for (t in seq_along(trees)) for (f in families) {
+      tf <- trees[[t]](f)
+      ll <- if (score) sum(nac_dlog(dr$u, tf$model, rep(TRUE, ncol(dr$u))))
+            else NA_real_
+      df <- length(nac_coef_layout(nac_family_get(f), tf$nodes$parent)$names)
+      out[[length(out) + 1L]] <- list(family = f, reflect = as.integer(r),
+                                      tree = t, fit = tf, loglik_tau = ll,
+                                      df = df, data = dr)
+    }
+  }
+  out
+}
+
+## The index of the best of the values 'crit' (smaller is better): the
+## first within nac_choice_tie of the smallest, so that candidates that are
+## the same copula (a bivariate Frank copula is its own survival copula)
+## or differ by rounding go to the first, unreflected one.
+nac_best <- function(crit) {
+  m <- min(crit)
+  which(crit <= m + nac_choice_tie * max(1, abs(m)))[1L]
+}
+
+## The relative tie of nac_best().
+nac_choice_tie <- 1e-9
+
+## The fit on Kendall's tau: the candidate with the smallest AIC at its
+## estimates (the largest log-likelihood where the candidates have as many
+## parameters), its jackknife standard errors from the signed concordance
+## counts Ss.
+nac_choose_tau <- function(cands, Ss, light) {
+  ll <- vapply(cands, `[[`, 0, "loglik_tau")
+  df <- vapply(cands, `[[`, 0, "df")
+  best <- if (length(cands) > 1L) nac_best(-2 * ll + 2 * df) else 1L
+  cb <- cands[[best]]
+  fit <- nac_fit_parts(cb, loglik = if (light) NULL else ll[best])
+  fit$vcov <- if (!light) nac_tau_vcov(cb$fit, Ss, cb$family)
+  fit$candidates <- if (length(cands) > 1L) nac_candidate_table(cands, best, ll)
   fit
 }
 
-## The fit of rank matrix R (its taus, concordance counts S) without
-## reflection, as fitNAC() describes it.
-nac_fit_signed <- function(R, tau, S, family, tol, method, model, call,
-                           light = FALSE) {
-  fits <- if (is.null(model)) lapply(family, function(f) nac_fit_tau(tau, f, tol, S))
-          else list(nac_fit_tree_tau(tau, model))
-  n <- nrow(R)
-  u <- R / (n + 1)
-  statistics <- choice <- optim <- NULL
-  best <- 1L
-  ## the number of parameters of each family's fit
-  dfs <- vapply(seq_along(fits), function(k)
-    length(nac_coef_layout(nac_family_get(family[k]),
-                           fits[[k]]$nodes$parent)$names), 0L)
-  if (method == "tau") {
-    if (length(family) > 1L) {
-      Cn <- nac_ecopula(R)
-      statistics <- vapply(fits, function(f) nac_cvm(R, f$model, Cn), 0)
-      names(statistics) <- family
-      best <- which.min(statistics)
-      choice <- nac_choice(fits, family, statistics)
+## The fit by maximum likelihood: the nac_ml_tries best candidates by the
+## criterion at their tau estimates are maximised (from those estimates,
+## or the given model's thetas for its own family and reflection), and the
+## best by the criterion at its maximum is kept; its warnings, and only
+## its, are given.  The standard errors are those of the pseudo-likelihood
+## on ranks (nac_ml_sandwich()) or of known margins.
+nac_choose_ml <- function(cands, data, control, call, light) {
+  k <- if (control$criterion == "BIC") log(nrow(data$R)) else 2
+  df <- vapply(cands, `[[`, 0, "df")
+  crit0 <- -2 * vapply(cands, `[[`, 0, "loglik_tau") + k * df
+  tries <- if (length(cands) > 1L)
+    sort(order(crit0)[seq_len(min(nac_ml_tries, length(cands)))]) else 1L
+  model <- control$model
+  fits <- lapply(cands[tries], function(cd) {
+    start <- cd$fit$model
+    if (!is.null(model) && cd$family == model$family &&
+        identical(cd$reflect, as.integer(model$reflect))) {
+      start <- model
+      start$reflect <- NULL
     }
-    fit <- fits[[best]]
-    nodes <- fit$nodes
-    loglik <- if (!light) sum(nac_dlog(u, fit$model, rep(TRUE, ncol(u))))
-    vcov <- if (!light) nac_tau_vcov(fit, S, family[best])
-    fitted <- fit$model
+    warned <- list()
+    ml <- withCallingHandlers(nac_fit_ml(cd$data$u, start, call),
+                              warning = function(w) {
+                                warned[[length(warned) + 1L]] <<- w
+                                invokeRestart("muffleWarning")
+                              })
+    ml$warnings <- warned
+    ml
+  })
+  ll <- rep(NA_real_, length(cands))
+  ll[tries] <- vapply(fits, `[[`, 0, "loglik")
+  crit <- -2 * ll + k * df
+  pick <- nac_best(crit[tries])
+  best <- tries[pick]
+  ml <- fits[[pick]]
+  for (w in ml$warnings) warning(w)
+  cb <- cands[[best]]
+  fit <- nac_fit_parts(cb, loglik = ml$loglik)
+  fit$model <- ml$model
+  if (length(cb$reflect))
+    fit$model$reflect <- cb$reflect
+  nodes <- fit$nodes
+  fam <- nac_family_get(cb$family)
+  if (nac_npar(fam) == 1L) {
+    nodes$theta <- unname(ml$theta)
+    nodes$tau <- theta2tau(cb$family, nodes$theta)
+  } else nodes <- nac_table_pars(nodes, fam, ml$pars)
+  nodes$range_clamped <- nodes$nesting_clamped <- NULL
+  ## a node at the boundary where any of its coefficients is
+  map <- nac_coef_layout(fam, nodes$parent)$map
+  nodes$boundary <- rowSums(matrix(ml$boundary[map], nrow(map))) > 0
+  fit$nodes <- nodes
+  fit$optim <- ml$optim
+  fit$vcov <- if (!light && !data$known)
+    nac_ml_sandwich(unname(ml$theta), nac_ml_skeleton(ml$model), cb$data$u,
+                    ml$vcov)
+  else ml$vcov
+  fit$se_type <- if (data$known) "known" else "ranks"
+  fit$candidates <- if (length(cands) > 1L)
+    nac_candidate_table(cands, best, vapply(cands, `[[`, 0, "loglik_tau"), ll,
+                        control$criterion, k)
+  fit
+}
+
+## How many candidates the automatic choice by maximum likelihood
+## maximises.
+nac_ml_tries <- 5L
+
+## The parts of a fit that come from its candidate: the model (with its
+## variables reflected), the family, the table of nodes and the number of
+## parameters.
+nac_fit_parts <- function(cand, loglik) {
+  model <- cand$fit$model
+  if (length(cand$reflect))
+    model$reflect <- cand$reflect
+  list(model = model, family = cand$family, nodes = cand$fit$nodes,
+       loglik = loglik, df = cand$df, se_type = "jackknife")
+}
+
+## The table of candidates, the chosen one ('best') first and the others
+## by their criterion: family, the variables reflected, the tree, its
+## numbers of nodes and of parameters, and the log-likelihood at the tau
+## estimates with its AIC, the number of nodes whose average tau was
+## clamped into the family's range and the largest distance to it (on
+## Kendall's tau), or the log-likelihood at the tau estimates, the maximum
+## (NA where not maximised) and the criterion at it (maximum likelihood).
+nac_candidate_table <- function(cands, best, loglik_tau, loglik = NULL,
+                                criterion = NULL, k = 2) {
+  tab <- data.frame(
+    family = vapply(cands, `[[`, "", "family"),
+    reflected = I(lapply(cands, `[[`, "reflect")),
+    tree = vapply(cands, function(cd) nac_tree_text(cd$fit$model), ""),
+    nodes = vapply(cands, function(cd) nrow(cd$fit$nodes), 0L),
+    parameters = vapply(cands, function(cd) as.integer(cd$df), 0L),
+    stringsAsFactors = FALSE)
+  if (is.null(loglik)) {
+    tab$logLik <- loglik_tau
+    tab$AIC <- -2 * loglik_tau + 2 * tab$parameters
+    tab$clamped <- vapply(cands, function(cd) sum(cd$fit$nodes$range_clamped), 0L)
+    tab$distance <- vapply(cands, function(cd) {
+      rng <- nac_family_get(cd$family)$fit_tau_range()
+      t <- cd$fit$nodes$tau_data
+      max(0, rng[1L] - t, t - rng[2L])
+    }, 0)
+    o <- order(tab$AIC)
   } else {
-    ## from the tau estimates, or from the thetas of the model given
-    starts <- if (is.null(model)) lapply(fits, `[[`, "model") else list(model)
-    mls <- lapply(starts, function(m) nac_fit_ml(u, m, call))
-    ll <- vapply(mls, `[[`, 0, "loglik")
-    best <- which.max(ll)
-    if (length(family) > 1L)
-      choice <- data.frame(logLik = ll, AIC = -2 * ll + 2 * dfs,
-                           row.names = family)
-    ml <- mls[[best]]
-    nodes <- fits[[best]]$nodes
-    fam <- nac_family_get(family[best])
-    if (nac_npar(fam) == 1L) {
-      nodes$theta <- unname(ml$theta)
-      nodes$tau <- theta2tau(family[best], nodes$theta)
-    } else nodes <- nac_table_pars(nodes, fam, ml$pars)
-    nodes$range_clamped <- nodes$nesting_clamped <- NULL
-    ## a node at the boundary where any of its coefficients is
-    map <- nac_coef_layout(fam, nodes$parent)$map
-    nodes$boundary <- rowSums(matrix(ml$boundary[map], nrow(map))) > 0
-    loglik <- ml$loglik
-    vcov <- ml$vcov
-    optim <- ml$optim
-    fitted <- ml$model
+    tab$logLik.tau <- loglik_tau
+    tab$logLik <- loglik
+    tab[[criterion]] <- -2 * loglik + k * tab$parameters
+    crit0 <- -2 * loglik_tau + k * tab$parameters
+    o <- order(is.na(loglik), tab[[criterion]], crit0)
   }
-  structure(list(model = fitted, family = family[best],
-                 tau = tau, tol = tol, n = n,
-                 nodes = nodes, statistics = statistics,
-                 choice = choice, call = call, method = method,
-                 tree = if (is.null(model)) "agglomeration" else "given",
-                 loglik = loglik, df = dfs[best], vcov = vcov, optim = optim),
-            class = "nacFit")
+  tab <- tab[c(best, setdiff(o, best)), ]
+  rownames(tab) <- NULL
+  tab
+}
+
+## The tree of a model as text: a node is its own variables and its
+## children's subtrees, in the order of their smallest variables, within
+## parentheses, "(2, 4, (1, 3))"; built from the leaves up.
+nac_tree_text <- function(model) {
+  recs <- nac_nodes(model)
+  K <- length(recs)
+  parent <- vapply(recs, `[[`, 0L, "parent")
+  text <- character(K)
+  first <- numeric(K)
+  for (i in rev(seq_len(K))) {
+    kids <- which(parent == i)
+    v <- recs[[i]]$node$vars
+    pieces <- c(as.character(v), text[kids])
+    at <- c(v, first[kids])
+    text[i] <- paste0("(", paste(pieces[order(at)], collapse = ","), ")")
+    first[i] <- min(at)
+  }
+  text[1L]
 }
 
 ## The model whose tree fitNAC() is to fit, checked: a nacModel() (or the
@@ -272,18 +447,3 @@ nac_warn_negative <- function(neg, names, reflected, reflect, call) {
                         "(nacReflect()) to make them positive.") else ""),
     call))
 }
-
-## For each family of a fit of several: the statistic, how many nodes had
-## their average tau clamped into the family's range, and the largest
-## distance of a node's average tau to that range.
-nac_choice <- function(fits, family, statistics) {
-  dist <- vapply(seq_along(fits), function(k) {
-    rng <- nac_family_get(family[k])$fit_tau_range()
-    t <- fits[[k]]$nodes$tau_data
-    max(0, rng[1L] - t, t - rng[2L])
-  }, 0)
-  data.frame(statistic = unname(statistics),
-             clamped = vapply(fits, function(f) sum(f$nodes$range_clamped), 0L),
-             distance = dist, row.names = family)
-}
-

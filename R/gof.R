@@ -7,7 +7,9 @@
 ## between the empirical copula and the fitted one at the
 ## pseudo-observations U_i, with a p-value by the parametric bootstrap
 ## (Genest, Remillard and Beaudoin 2009): samples of the fitted model,
-## each refitted by the same procedure.  The second test takes the
+## each refitted by the same procedure; for a model given alone, samples of
+## it measured against it, unchanged (the simple hypothesis that the data
+## come from that very copula).  The second test takes the
 ## Rosenblatt transform of the pseudo-observations (rosenblatt.R), which
 ## is uniform on the cube under the model, and compares the chi-square
 ## combination of its columns with its law by the Anderson-Darling
@@ -36,21 +38,26 @@ nac_ecopula <- function(R) {
   .Call(K_ecopula$address, R)
 }
 
-## S_n of the model at the pseudo-observations of the rank matrix R, with
-## the empirical copula Cn at them when it is known already.  A model with
+## S_n of the model at the points u of the rank matrix R (by default the
+## pseudo-observations R / (n + 1); with known margins the data), with the
+## empirical copula Cn at them when it is known already.  A model with
 ## reflected variables is measured with them reflected in the data (their
-## ranks reversed) against the copula before reflection: the statistic by
-## which fitNAC() chose them, in time free of the 2^k terms of reflected
-## events (Cn must then be that of the reflected ranks).
-nac_cvm <- function(R, model, Cn = NULL) {
+## ranks reversed, their points 1 - u) against the copula before
+## reflection, in time free of the 2^k terms of reflected events (Cn must
+## then be that of the reflected ranks).
+nac_cvm <- function(R, model, Cn = NULL, u = NULL) {
   r <- model$reflect
   if (length(r)) {
     R[, r] <- nrow(R) + 1 - R[, r]
+    if (!is.null(u))
+      u[, r] <- 1 - u[, r]
     model$reflect <- NULL
   }
   if (is.null(Cn))
     Cn <- nac_ecopula(R)
-  sum((Cn - pnac(R / (nrow(R) + 1), model))^2)
+  if (is.null(u))
+    u <- R / (nrow(R) + 1)
+  sum((Cn - pnac(u, model))^2)
 }
 
 gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
@@ -63,15 +70,10 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
   fit <- NULL
   if (inherits(model, "nacFit")) {
     fit <- model
-    tol <- fit$tol
-    if (!is.null(tol))
-      tol <- check_number(tol, "model$tol", 0, call = call)
+    control <- nac_gof_control(fit, call)
     model <- fit$model
-  } else {
-    if (!inherits(model, "nacModel"))
-      check_fail("'model' must be a nacModel() or fitNAC() object", call)
-    tol <- NULL                        # the default of fitNAC()
-  }
+  } else if (!inherits(model, "nacModel"))
+    check_fail("'model' must be a nacModel() or fitNAC() object", call)
   named <- if (is.null(fit)) model else fit
   model <- check_model(model, call = call)
   if (nac_dim(model) != ncol(x))
@@ -83,65 +85,89 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
     method <- "cvm"
   method <- check_choice(method, "method", c("cvm", "rosenblatt"), call)
   B <- check_whole(B, "B", 1, call = call)
-  R <- nac_ranks(x)
+  margins <- if (is.null(fit)) "ranks" else control$margins
+  if (margins == "known")
+    nac_check_copula_scale(x, call)
+  data <- nac_fit_data(x, margins)
   if (!is.null(fit))
-    nac_warn_other_data(fit, n, nac_tau(R), call)
-  control <- nac_gof_control(fit, model, tol)
-  statistic <- if (method == "cvm") nac_cvm else nac_ad_rosenblatt
-  S <- statistic(R, model)
+    nac_warn_other_data(fit, n, nac_tau(data$R), call)
+  statistic <- function(dat, m)
+    if (method == "cvm") nac_cvm(dat$R, m, u = if (dat$known) dat$u)
+    else nac_ad_rosenblatt(dat$R, m, u = dat$u)
+  S <- statistic(data, model)
   progress <- nac_progress(B)
-  ## each sample is fitted as the data were (nac_fit_procedure()), its
+  ## under the model given alone, each sample is measured against it; a
+  ## fit's samples are fitted as the data were (nac_fit_procedure()), its
   ## warnings being no concern of the test's
   replicate_S <- function(b) {
-    Rb <- nac_ranks(rnac(n, model))
-    fb <- suppressWarnings(nac_fit_procedure(Rb, control, call, light = TRUE))
+    db <- nac_fit_data(rnac(n, model), margins)
+    mb <- if (is.null(fit)) model
+          else suppressWarnings(nac_fit_procedure(db, control, call,
+                                                  light = TRUE))$model
     progress()
-    statistic(Rb, fb$model)
+    statistic(db, mb)
   }
   Sb <- nac_replicates(B, replicate_S)
   structure(list(statistic = if (method == "cvm") c(S_n = S) else c(A_n = S),
                  parameter = c(B = B),
                  p.value = (1 + sum(Sb >= S)) / (B + 1),
                  method = sprintf(if (method == "cvm")
-                   "Cramer-von Mises test of a %s, parametric bootstrap"
-                   else "Anderson-Darling test of the Rosenblatt transform of a %s, parametric bootstrap",
-                   nac_gof_what(model, control, names)),
+                   "Cramer-von Mises test of %s, parametric bootstrap"
+                   else "Anderson-Darling test of the Rosenblatt transform of %s, parametric bootstrap",
+                   nac_gof_what(model, if (!is.null(fit)) control, names)),
                  data.name = data_name, boot = Sb),
             class = "htest")
 }
 
-## The fitting procedure that gofNAC() repeats on every bootstrap sample:
-## that of the fit 'fit' (its 'control', with the checked tol), or for a
-## model given alone the default of fitNAC(x, family) for its family.
-nac_gof_control <- function(fit, model, tol) {
-  control <- if (!is.null(fit)) fit$control
+## The fitting procedure of the fit 'fit' that gofNAC() repeats on every
+## bootstrap sample: its 'control', with its tol checked, and the
+## choices that fits made before survival candidates, the tree by a
+## criterion and known margins existed (none of these) where it lacks them.
+nac_gof_control <- function(fit, call) {
+  tol <- fit$tol
+  if (!is.null(tol))
+    tol <- check_number(tol, "model$tol", 0, call = call)
+  control <- fit$control
   if (is.null(control))
-    control <- list(family = model$family, tol = NULL, method = "tau",
-                    model = NULL, reflect = TRUE)
+    control <- list(family = fit$model$family, method = "tau", model = NULL,
+                    reflect = TRUE)
+  defaults <- list(survival = FALSE, criterion = "AIC", margins = "ranks")
+  for (f in names(defaults)) if (is.null(control[[f]]))
+    control[[f]] <- defaults[[f]]
   control$tol <- tol
   control
 }
 
-## The copula a test is of, as its htest's method describes it, with its
-## reflected variables (named by 'names' where it has them).
+## The copula a test is of, as its htest's method describes it: a model
+## given alone (nothing estimated), or one fitted as the 'control' says,
+## with its reflected variables (named by 'names' where it has them).
 nac_gof_what <- function(model, control, names = NULL) {
-  families <- control$family
-  by <- if (control$method == "ml") "the log-likelihood"
-        else "the Cramer-von Mises statistic"
-  what <- if (length(families) > 1L)
-    sprintf("nested copula (%s, chosen among %s by %s in every replicate)",
-            model$family, paste(families, collapse = ", "), by)
-  else sprintf("nested %s copula", model$family)
-  how <- c(if (control$method == "ml") "fitted by maximum likelihood",
-           if (!is.null(control$model)) "on its given tree")
   r <- model$reflect
-  if (length(r))
-    how <- c(how, sprintf("with %s %s reflected%s",
-                          if (length(r) == 1L) "variable" else "variables",
-                          nac_and(if (is.null(names)) r else names[r]),
-                          if (control$reflect && is.null(control$model))
-                            ", chosen again in every replicate" else ""))
-  if (length(how)) paste(what, paste(how, collapse = " ")) else what
+  refl <- if (length(r))
+    sprintf("with %s %s reflected%s",
+            if (length(r) == 1L) "variable" else "variables",
+            nac_and(if (is.null(names)) r else names[r]),
+            if (!is.null(control) && control$reflect && is.null(control$model))
+              " (chosen again in every replicate)" else "")
+  if (is.null(control))
+    return(paste(c(sprintf("the nested %s copula given", model$family), refl,
+                   "with nothing estimated (a simple hypothesis)"),
+                 collapse = ", "))
+  families <- control$family
+  ml <- control$method == "ml"
+  chosen <- ml && is.null(control$model) && is.null(control$tol)
+  by <- if (chosen) control$criterion else "the log-likelihood"
+  what <- if (length(families) > 1L)
+    sprintf("a nested copula (%s, chosen among %s by %s in every replicate)",
+            model$family, paste(families, collapse = ", "), by)
+  else sprintf("a nested %s copula", model$family)
+  ## how it was fitted, then what came with it
+  how <- c(if (ml) "fitted by maximum likelihood",
+           if (chosen) sprintf("on the tree chosen by %s", control$criterion),
+           if (!is.null(control$model)) "on its given tree")
+  with <- c(refl, if (control$margins == "known") "with known margins",
+            if (control$survival) "with survival copulas among the candidates")
+  paste(c(paste(c(what, how), collapse = " "), with), collapse = ", ")
 }
 
 ## The values of replicate(b) for b = 1..B as a vector: by
@@ -157,17 +183,18 @@ nac_replicates <- function(B, replicate) {
 
 ## The Anderson-Darling statistic of the chi-square combination of the
 ## Rosenblatt transform (Breymann, Dias and Embrechts 2003; Genest,
-## Remillard and Beaudoin 2009): with E_i the transform of the
-## pseudo-observations of the rank matrix R under the model,
+## Remillard and Beaudoin 2009): with E_i the transform of the points u
+## (the pseudo-observations of the rank matrix R, or with known margins the
+## data) under the model,
 ## W_i = sum_k qnorm(E_ik)^2 is chi-square with d degrees of freedom under
 ## the null, and Z_i = pchisq(W_i, d) is compared with the uniform law by
 ##   A_n = -n - 1/n sum_i (2 i - 1) (log Z_(i) + log(1 - Z_(n + 1 - i))),
 ## both logarithms taken by pchisq() itself so that they stay finite in
 ## the tails.  O(n d) for the transform, O(n log n) for the order.
-nac_ad_rosenblatt <- function(R, model) {
+nac_ad_rosenblatt <- function(R, model, u = R / (nrow(R) + 1)) {
   n <- nrow(R)
   d <- ncol(R)
-  E <- ros_forward(R / (n + 1), ros_plan(model, seq_len(d)))
+  E <- ros_forward(u, ros_plan(model, seq_len(d)))
   W <- sort(rowSums(qnorm(E)^2))
   lz <- pchisq(W, d, log.p = TRUE)
   lz1 <- pchisq(W, d, lower.tail = FALSE, log.p = TRUE)

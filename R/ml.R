@@ -267,9 +267,7 @@ nac_ml_eta <- function(theta, sk) {
 
 ## The log-likelihood at the coefficients 'theta' (the thetas of the
 ## nodes for a one-parameter family), for the pseudo-observations u.
-nac_ml_loglik <- function(theta, sk, u)
-  sum(nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp,
-               dens_theta(sk$plan, nac_pars_of(sk$lay, theta))))
+nac_ml_loglik <- function(theta, sk, u) sum(nac_ml_logdens(theta, sk, u))
 
 ## The fit by maximum likelihood of the tree of 'start' (a model whose
 ## thetas are the start values) to the pseudo-observations u.  Warnings
@@ -448,19 +446,11 @@ nac_theta_names <- function(K) paste0("theta[", seq_len(K), "]")
 ## Newton step would gain)).
 nac_ml_information <- function(theta, sk, u, ll = nac_ml_loglik(theta, sk, u)) {
   K <- length(theta)
-  par <- sk$lay$parent
   b <- nac_ml_bounds(theta, sk)
   h <- b$h
-  at_lower <- b$at_lower
-  at_upper <- b$at_upper
   boundary <- b$boundary
-  ## how each node moves with the free ones: a child at its parent's theta
-  ## follows it, a node at a bound of the range stays
   free <- which(!boundary)
-  A <- matrix(0, K, length(free))
-  A[cbind(free, seq_along(free))] <- 1
-  for (k in seq_len(K)) if (par[k] && at_lower[k] && !at_upper[k])
-    A[k, ] <- A[par[k], ]
+  A <- nac_ml_moves(b, sk)
   V <- matrix(NA_real_, K, K, dimnames = list(sk$lay$names, sk$lay$names))
   if (!length(free))
     return(list(vcov = V, boundary = boundary, ok = TRUE, decrement = 0))
@@ -479,6 +469,21 @@ nac_ml_information <- function(theta, sk, u, ll = nac_ml_loglik(theta, sk, u)) {
     decrement <- sum(g * (Vf %*% g)) / 2
   }
   list(vcov = V, boundary = boundary, ok = ok, decrement = decrement)
+}
+
+## How each node moves with the nodes off the boundary (b from
+## nac_ml_bounds()): the K x (number of free nodes) matrix A with theta =
+## theta_hat + A delta, delta the free nodes' changes.  A child at its
+## parent's theta follows its parent, a node at a bound of the range stays.
+nac_ml_moves <- function(b, sk) {
+  K <- length(b$h)
+  par <- sk$lay$parent
+  free <- which(!b$boundary)
+  A <- matrix(0, K, length(free))
+  A[cbind(free, seq_along(free))] <- 1
+  for (k in seq_len(K)) if (par[k] && b$at_lower[k] && !b$at_upper[k])
+    A[k, ] <- A[par[k], ]
+  A
 }
 
 ## The Hessian of f at 0 by central differences with the steps h, from
@@ -509,4 +514,100 @@ nac_hessian <- function(f, h, f0 = f(numeric(length(h)))) {
   }
   attr(H, "gradient") <- g
   H
+}
+
+## ---------------------------------------------------------------------
+## Standard errors on ranks.
+##
+## With the margins estimated by the ranks, the pseudo-likelihood estimator
+## is asymptotically normal with variance B^-1 Sigma B^-1 / n (Genest,
+## Ghoudi and Rivest 1995, Proposition 2.1), where, with l = log c,
+##
+##   B = -E[d^2 l / d theta d theta'(theta; U)],
+##   Sigma = var(d l / d theta (theta; U) + sum_j W_j(U_j)),
+##   W_j(u_j) = integral 1(u_j <= v_j) d^2 l / d theta d v_j (theta; v) dC(v):
+##
+## the rank terms W_j carry the error of the ranks as estimates of the
+## margins into the score.  At the data, n B is the observed information
+## (nac_ml_information()), the score and the mixed derivatives m_kj =
+## d^2 l / d theta d u_j are taken at each pseudo-observation U_k, and
+## W_j(U_ij) = 1/n sum_k 1(U_ij <= U_kj) m_kj is a sum over the k at and
+## above i in the order of column j: a cumulative sum from the top after
+## one sort, O(n log n) per variable.  The variance is then
+##
+##   V = I^-1 (sum_i g_i g_i') I^-1,  g_i = s_i + sum_j W_j(U_ij) - mean,
+##
+## I the observed information, s_i the score of observation i.  The
+## derivatives are central differences of the log-density (nac_dlog(),
+## accurate to double precision wherever it is taken): in theta with the
+## steps h of the information, along the directions in which the free
+## nodes move (nac_ml_moves()), and in u_j with the steps eta_ij =
+## nac_ml_ustep min(u_ij, 1 - u_ij), which keep u_ij +- eta_ij inside
+## (0, 1) and are relative to the distance to the nearer end, where the
+## log-density changes fastest.  The mixed difference
+##
+##   (l(t+, u + eta e_j) - l(t+, u - eta e_j) - l(t-, u + eta e_j)
+##    + l(t-, u - eta e_j)) / (4 h eta)
+##
+## has truncation error O(h^2 + eta^2) and rounding error about
+## epsilon |l| / (h eta), both below about 1e-6 of the derivative for
+## steps near 1e-4 (the cube root of epsilon / h).  4 p d + 2 p evaluations of
+## the log-density for p free nodes and d variables.
+
+## The relative step in u of the mixed derivatives.
+nac_ml_ustep <- 1e-4
+
+## The log-density of the model of the skeleton with the coefficients
+## 'theta' at every row of u.
+nac_ml_logdens <- function(theta, sk, u)
+  nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp,
+           dens_theta(sk$plan, nac_pars_of(sk$lay, theta)))
+
+## The covariance matrix of the pseudo-likelihood estimator 'theta' (in
+## preorder) on the pseudo-observations u, from 'vcov', the inverse of the
+## observed information that nac_fit_ml() returns (NA at the boundary
+## nodes, which keep NA here).
+nac_ml_sandwich <- function(theta, sk, u, vcov) {
+  b <- nac_ml_bounds(theta, sk)
+  free <- which(!b$boundary)
+  Vf <- vcov[free, free, drop = FALSE]
+  if (!length(free) || anyNA(Vf))
+    return(vcov)
+  A <- nac_ml_moves(b, sk)
+  h <- b$h[free]
+  n <- nrow(u)
+  d <- ncol(u)
+  eta <- nac_ml_ustep * pmin(u, 1 - u)
+  G <- matrix(0, n, length(free))
+  for (k in seq_along(free)) {
+    tp <- theta + h[k] * A[, k]
+    tm <- theta - h[k] * A[, k]
+    g <- (nac_ml_logdens(tp, sk, u) - nac_ml_logdens(tm, sk, u)) / (2 * h[k])
+    for (j in seq_len(d)) {
+      up <- um <- u
+      up[, j] <- u[, j] + eta[, j]
+      um[, j] <- u[, j] - eta[, j]
+      m <- (nac_ml_logdens(tp, sk, up) - nac_ml_logdens(tp, sk, um) -
+              nac_ml_logdens(tm, sk, up) + nac_ml_logdens(tm, sk, um)) /
+        (4 * h[k] * eta[, j])
+      g <- g + nac_rank_term(u[, j], m)
+    }
+    G[, k] <- g - mean(g)
+  }
+  V <- vcov
+  V[free, free] <- crossprod(G %*% Vf)          # I^-1 G'G I^-1, symmetric
+  V
+}
+
+## W(x_i) = 1/n sum_k 1(x_i <= x_k) m_k for every i: in the decreasing
+## order of x a cumulative sum of m, read at the last of each run of ties
+## (so that every k tied with i counts).
+nac_rank_term <- function(x, m) {
+  o <- order(x, decreasing = TRUE)
+  xs <- x[o]
+  cs <- cumsum(m[o])
+  last <- length(xs) + 1L - match(xs, rev(xs))   # the last of each run
+  W <- numeric(length(x))
+  W[o] <- cs[last] / length(x)
+  W
 }

@@ -8,13 +8,15 @@
   Finds the tree of a nested Archimedean copula and the parameter of
   each of its nodes from the matrix of pairwise Kendall's tau of the
   data, by joining the most concordant groups of variables first, and
-  optionally estimates the parameters by maximum likelihood, for that
-  tree or for a tree you give.  Several families may be tried at once,
-  and the one whose fit is closest to the data kept.
+  optionally estimates the parameters by maximum likelihood, choosing the
+  tree by AIC or BIC, or for a tree you give.  Several families may be
+  tried at once; each is tried as it is and as its survival copula, and
+  the best by likelihood is kept.
 }
 \usage{
 fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
-       reflect = TRUE)
+       reflect = TRUE, survival = TRUE, criterion = c("AIC", "BIC"),
+       margins = c("ranks", "known"))
 
 \method{print}{nacFit}(x, digits = getOption("digits") - 3L, ...)
 
@@ -27,34 +29,61 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     of numeric columns, one column per variable, with at least 3 rows
     and 2 columns, without \code{NA} or \code{NaN} and without a
     constant column.  Raw data and their pseudo-observations
-    (\code{\link{pobs}}) give the same fit.  For the methods, an object
-    of class \code{"nacFit"} or \code{"summary.nacFit"}.}
+    (\code{\link{pobs}}) give the same fit (with \code{margins =
+    "ranks"}).  For the methods, an object of class \code{"nacFit"} or
+    \code{"summary.nacFit"}.}
   \item{family}{one or more of \code{"AMH"}, \code{"Clayton"},
     \code{"Frank"}, \code{"Gumbel"} and \code{"Joe"} and of the
     outer-power families \code{"BB1"}, \code{"BB6"}, \code{"AMH-Gumbel"}
     and \code{"Frank-Gumbel"} (\code{\link{nacModel}}; case is ignored).
-    With \code{model} it may be left out; given, it must be the model's
-    family.}
+    With \code{model} it may be left out, for the model's family; given,
+    each of its families is fitted on the model's tree.}
   \item{tol}{\code{NULL} (the default), to merge a group into its
     parent's node when their taus differ by at most three standard
     errors of that difference (see Details), or a tolerance on the scale
     of Kendall's tau within which a group joins its parent's node rather
     than becoming a child of it: a single number \eqn{\ge 0}{>= 0}.
     \code{tol = 2/sqrt(nrow(x))} gives the default of earlier versions.
-    It must be \code{NULL} when \code{model} is given.}
+    It must be \code{NULL} when \code{model} is given.  With
+    \code{method = "ml"}, a \code{tol} given fixes the tree to that of
+    the agglomeration; by default the tree is chosen (see \sQuote{The
+    choice}).}
   \item{method}{\code{"tau"} (the default) for the parameters from the
     average taus of the nodes, \code{"ml"} for the maximum of the
-    likelihood of the pseudo-observations (see Details).}
+    likelihood of the pseudo-observations and the tree chosen by
+    \code{criterion} (see Details).}
   \item{model}{\code{NULL} (the default), to find the tree from the
     data, or a \code{\link{nacModel}} (or a fit) on the variables 1 to
     \eqn{d}{d}, the columns of \code{x}, whose tree and family are
     fitted; its parameters are the starting values of \code{method =
     "ml"}.  Every node must have two or more variables or children (with
     one, its parameter would not change the copula).  Its reflected
-    variables (\code{\link{nacReflect}}) are kept.}
+    variables (\code{\link{nacReflect}}) are kept, and with
+    \code{survival = TRUE} their complement (every other variable
+    reflected) is tried too.}
   \item{reflect}{\code{TRUE} (the default) to reflect variables where
     the data have clearly negative taus (see \sQuote{Negative
     dependence}); \code{FALSE} to fit the variables as they are.}
+  \item{survival}{\code{TRUE} (the default) to fit every family also as
+    its survival copula (every variable reflected: \eqn{U \to 1 - U}{U
+    -> 1 - U}), and every set of reflected variables also with its
+    complement, keeping the better (see \sQuote{The choice});
+    \code{FALSE} to fit each family as it is (with the variables of a
+    \code{model} given reflected as there), as earlier versions did.}
+  \item{criterion}{\code{"AIC"} (the default) or \code{"BIC"}: for
+    \code{method = "ml"}, the criterion by which the tree, and with it
+    the family and the reflected variables, are chosen (its penalty 2 or
+    \eqn{\log n}{log n} per node; BIC splits exchangeable groups less
+    often, see \sQuote{The tree}).  Not used by \code{method = "tau"},
+    whose candidates all have the same tree.}
+  \item{margins}{\code{"ranks"} (the default): the margins are unknown,
+    and the data are replaced by their pseudo-observations
+    (\code{\link{pobs}}) whatever their scale; \code{"known"}: the data
+    are already on the copula scale, \eqn{U_{ij} = F_j(X_{ij})}{U_ij =
+    F_j(X_ij)} for known (or parametrically fitted) margins \eqn{F_j},
+    with every value in \eqn{(0, 1)}{(0, 1)}, and are used as they are;
+    the standard errors of \code{method = "ml"} are then those of known
+    margins (see \sQuote{Standard errors}).}
   \item{object}{an object of class \code{"nacFit"}.}
   \item{digits}{the number of significant digits to show.}
   \item{\dots}{not used.}
@@ -74,14 +103,65 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     of either sign, reflected, turn the same taus positive, but the two
     sets give different models (each is the survival copula of the
     other), so both are fitted on the data with those variables
-    reflected, and the better is kept: by the Cramér--von Mises
-    statistic of the model at the reflected data for \code{method =
-    "tau"}, by the log-likelihood (which is that of the reflected model
-    at the data) for \code{method = "ml"}.  The model returned has the
+    reflected, and the better is kept, by the log-likelihood (that of the
+    reflected model at the data; see \sQuote{The choice}); this is so
+    with \code{survival = FALSE} too.  The model returned has the
     chosen variables reflected; \code{print()} and \code{summary()} say
     which, and name the taus that stay clearly negative, which a warning
     also names.  Without reflection (\code{reflect = FALSE}) the warning
     names the negative taus, which the fit cannot come near.
+  }
+  \subsection{The choice}{
+    \code{fitNAC()} forms candidates and keeps the best:
+    \itemize{
+      \item every family of \code{family};
+      \item the variables as they are (or as \code{model} reflects them,
+        or reflected to make clearly negative taus positive, see
+        \sQuote{Negative dependence}), and with \code{survival = TRUE}
+        the complement of that set: with no variable reflected, every
+        variable reflected, which is the family's survival copula (its
+        lower and upper tails exchanged: a survival Gumbel copula has the
+        lower tail dependence of a Clayton copula);
+      \item the tree of the agglomeration (see \sQuote{The tree}) or of
+        \code{model}, and for \code{method = "ml"} with \code{tol =
+        NULL} the trees of its merge path as well.
+    }
+    Every candidate is first fitted on Kendall's tau, and its
+    pseudo-log-likelihood at those estimates,
+    \eqn{\sum_i \log c(U_i)}{sum_i log c(U_i)}, computed.  With
+    \code{method = "tau"}, the candidate with the largest one is kept
+    (the smallest AIC: the candidates share the tree, one parameter per
+    node).  This replaces the Cramér--von Mises statistic of earlier
+    versions: it costs one evaluation of the density, time proportional
+    to \eqn{n d}{n d}, where the statistic needs the empirical copula, in
+    time proportional to \eqn{n^2 d}{n^2 d}, twice with survival
+    candidates; and the likelihood, which weighs the tails where a family
+    and its survival copula differ, found the family of simulated data
+    more often (AMH at 200 observations: 17 of 20 samples against 3).
+
+    With \code{method = "ml"}, the candidates are ranked by the
+    \code{criterion} (\eqn{-2 \log L + k p}{-2 log L + k p}, \eqn{p}
+    the number of nodes, \eqn{k = 2}{k = 2} for AIC and
+    \eqn{\log n}{log n} for BIC) at their tau estimates, which costs one
+    evaluation of the density each, and only the best five are maximised
+    (each from its tau estimates, or from the parameters of \code{model}
+    for its own family and reflected variables), so that the cost stays that of five
+    fits however many trees and families there are; the one with the
+    smallest criterion at its maximum is kept.  On the data sets tried
+    (\code{EuStockMarkets} returns, \code{swiss}, \code{mtcars} and ten
+    others of base R) the best candidate by maximum likelihood was always
+    among the five best at the tau estimates.  Candidates whose criteria
+    agree to \eqn{10^{-9}}{1e-9} of their size are taken as the same
+    copula (a bivariate Frank copula is its own survival copula), and the
+    first is kept: the family as it is before its survival copula.
+
+    \code{print()} and \code{summary()} show the table of candidates
+    (\code{$candidates}), the chosen one first: family, variables
+    reflected, tree and its number of nodes where they differ, the
+    log-likelihood and the AIC (for maximum likelihood: at the tau
+    estimates, at the maximum where it was maximised, and the criterion
+    there).  With one family, \code{survival = FALSE} and no variables
+    to reflect there is one candidate and no table.
   }
   \subsection{The tree}{
     In a nested Archimedean copula, Kendall's tau of two variables is
@@ -123,6 +203,31 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     \code{2/sqrt(n)}, the former default, is three times the standard
     deviation \eqn{\sqrt{4/(9n)}}{sqrt(4/(9 n))} of a tau estimate under
     independence.
+
+    With \code{method = "ml"} and \code{tol = NULL}, the tree is chosen
+    by \code{criterion} among the trees of the merge path: the binary
+    tree (every join a node, \code{tol = 0}), then one child after the
+    other merged into its parent, the child whose average tau is nearest
+    its parent's in jackknife standard errors of the difference (taken
+    again after every merge, as the merge rule takes them), down to a
+    single node; and the tree of the merge rule, where it is not among
+    them.  These are the \eqn{d - 1}{d - 1} (or \eqn{d}{d}) trees
+    between the finest and the coarsest the agglomeration gives.  The
+    merge rule decides by the taus alone, which a likelihood of the whole
+    copula can tell apart better: a binary tree whose nodes' taus are
+    close (0.5 and 0.58) was merged by the rule in 10 of 20 samples of
+    300, and found by AIC in all 20.  AIC, which weighs fit more than
+    parsimony, also splits exchangeable groups that the rule keeps
+    together: on samples of two- and three-level trees and of one node
+    of six variables, eight of each in each family, the tree was found by
+    AIC in about half of them, by BIC in 84 (300 observations) to 92 per
+    cent (1000), by the merge rule in 91 to 97 per cent; the family in
+    every one.  Where the tree itself is the question, BIC is the better
+    criterion.  \code{method = "tau"} keeps the
+    merge rule; to choose the tree by likelihood, fit by maximum
+    likelihood (\code{method = "ml"}); to keep the merge rule's tree
+    under maximum likelihood, give it: \code{fitNAC(x, model =
+    fitNAC(x, family)$model, method = "ml")}.
 
     A nested Archimedean copula has no negative dependence.  Where the
     tau of a pair of variables lies below \eqn{-z}{-z} standard errors,
@@ -169,9 +274,9 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     pseudo-log-likelihood \eqn{\sum_i \log c_\theta(U_i)}{sum_i log
     c_theta(U_i)} (Genest, Ghoudi and Rivest, 1995), \eqn{c_\theta}{c_theta}
     the copula's density (\code{\link{dnac}}) and \eqn{U_i}{U_i} the
-    pseudo-observations (\code{\link{pobs}}), over the parameters of the
-    tree: the tree found on Kendall's tau as above, or that of
-    \code{model}.  The maximisation starts from the estimates on Kendall's
+    pseudo-observations (\code{\link{pobs}}; with \code{margins =
+    "known"} the data), over the parameters of a tree: a tree of the
+    agglomeration on Kendall's tau as above, or that of \code{model}.  The maximisation starts from the estimates on Kendall's
     tau (or from the parameters of \code{model}) and keeps to the
     family's range and to the nesting condition (no child's parameter
     below its parent's) through a parametrisation on the scale of
@@ -206,21 +311,12 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     stopped short (as it can where the likelihood is flat near a bound),
     when a Newton step from the estimate would gain less than
     \eqn{10^{-4}}{1e-4} in log-likelihood; otherwise a warning says that
-    it has not.
+    it has not (of the candidates maximised, the warnings of the one kept
+    are given).
 
-    The standard errors (\code{\link[=vcov.nacFit]{vcov}}) are those of the
-    observed information: minus the inverse of the Hessian of the
-    log-likelihood in \eqn{\theta}{theta} at the estimate, by central
-    differences with steps \eqn{10^{-4} \max(1, |\theta|)}{1e-4 max(1,
-    |theta|)}.  They treat the pseudo-observations as if the margins were
-    known, which they are not: the ranks estimate them, so the true
-    standard errors are larger (Genest, Ghoudi and Rivest, 1995).  In 60
-    samples of 500 from two-level models with taus 0.3 and 0.6, the
-    standard deviation of the estimates was 0.8 to 1.1 times the mean
-    standard error for Gumbel and Frank, and 1.2 (root) and 1.6 (child)
-    times for Clayton, whose density is largest in the lower corner,
-    where the ranks move the points most.  The tree
-    being chosen from the same data is not accounted for either.
+    The standard errors are described below (\sQuote{Standard errors});
+    the tree being chosen from the same data is not accounted for in
+    them.
 
     A node whose estimate lies at the boundary of the parameter space,
     within 4 steps of its parent's parameter (a child merged into its
@@ -233,11 +329,48 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     observed information is not positive definite, a warning says so and
     no standard error is given.
 
-    With several families, each is fitted by maximum likelihood on the
-    same tree and the one with the largest log-likelihood kept; the
-    table of their log-likelihoods and AICs is kept with it.  Every
-    one-parameter family has one parameter per node, an outer-power
-    family one more (its shared \code{theta}), which its AIC counts.
+    With several families, several trees or survival candidates, the
+    best few are maximised and the best by the criterion kept (see
+    \sQuote{The choice}).  Every one-parameter family has one parameter
+    per node, an outer-power family one more (its shared \code{theta}),
+    which the criterion counts.
+  }
+  \subsection{Standard errors}{
+    For \code{method = "ml"} with \code{margins = "ranks"} (the
+    default), \code{\link[=vcov.nacFit]{vcov}()}, \code{confint()} and
+    \code{summary()} give the standard errors of the pseudo-likelihood
+    estimator, which account for the margins being estimated by the ranks
+    (Genest, Ghoudi and Rivest, 1995): with \eqn{l(\theta; u) = \log
+    c_\theta(u)}{l(theta; u) = log c_theta(u)}, its variance is
+    \eqn{B^{-1} \Sigma B^{-1} / n}{B^-1 Sigma B^-1 / n}, \eqn{B} the
+    information and \eqn{\Sigma}{Sigma} the covariance of the score plus
+    the rank terms
+    \deqn{W_j(u_j) = \int 1(u_j \le v_j)\, \frac{\partial^2 l}{\partial
+      \theta\, \partial v_j}(\theta; v)\, dC(v),}{W_j(u_j) = integral of
+      1(u_j <= v_j) d^2 l / d theta d v_j (theta; v) dC(v),}
+    estimated at the data, \eqn{W_j(U_{ij})}{W_j(U_ij)} the mean over the
+    observations \eqn{k}{k} with \eqn{U_{kj} \ge U_{ij}}{U_kj >= U_ij}
+    of the mixed derivative at \eqn{U_k}{U_k} (a cumulative sum after
+    one sort of each column).  The derivatives are central differences
+    of the log-density, in \eqn{\theta}{theta} with the steps of the
+    information and in \eqn{u_j}{u_j} with steps \eqn{10^{-4}
+    \min(u_j, 1 - u_j)}{1e-4 min(u_j, 1 - u_j)}, which keep the points
+    inside the cube.  On ranks these are larger than the known-margins
+    errors, by a factor of about 1.4 for a bivariate Clayton copula at
+    tau 0.5.  In 1000 samples each of bivariate Clayton, Frank and Gumbel
+    copulas and of nested Gumbel and Clayton copulas of four variables,
+    at 500 and 2000 observations, the 95 per cent intervals on ranks
+    covered the truth in 93.7 to 96.1 per cent of samples, those of the
+    known-margins errors (what fits gave before) in 78.8 to 94.4 per
+    cent.  \code{print()} says which kind a fit has.
+
+    With \code{margins = "known"} the data are taken as exact values on
+    the copula scale and the standard errors are those of known margins:
+    the inverse of the observed information, minus the Hessian of the
+    log-likelihood in \eqn{\theta}{theta} at the estimate, by central
+    differences with steps \eqn{10^{-4} \max(1, |\theta|)}{1e-4 max(1,
+    |theta|)}.  A fit on Kendall's tau has the jackknife standard errors
+    below, whatever the margins.
   }
   \subsection{Fits on Kendall's tau}{
     With \code{method = "tau"} the log-likelihood at the estimates is
@@ -254,22 +387,14 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
   }
   \subsection{Several families}{
     When \code{family} names several families with \code{method =
-    "tau"}, each is fitted and the one
-    with the smallest Cramér--von Mises statistic (see
-    \code{\link{gofNAC}}) is kept; the statistics of all of them are kept
-    with it.  \code{print()} and \code{summary()} show them in a table,
-    with the number of nodes of each family whose average tau lay outside
-    the family's range and was clamped into it, and the largest distance
-    of a node's average tau to that range: a family that cannot reach
-    the data's taus (AMH, whose tau is at most 1/3) may still have the
-    smallest statistic.  No bootstrap is run for the choice.  Computing the
-    statistic takes time in proportion to \eqn{n^2 d}{n^2 d} for
-    \eqn{n} observations of \eqn{d} variables (for \eqn{d = 10}, about
-    0.03 seconds at \eqn{n = 2000}, 0.7 seconds at \eqn{n = 10^4}{n =
-    1e4} and two minutes at \eqn{n = 10^5}{n = 1e5}), which a single
-    family does not need:
-    then only the tau matrix is computed, in
-    \eqn{O(n \log n)}{O(n log n)} time per pair of variables.
+    "tau"}, each is fitted (as it is and as its survival copula) and the
+    one with the largest log-likelihood at its estimates kept.  The table
+    of candidates shows, where any family had to be clamped, the number
+    of nodes whose average tau lay outside the family's range and was
+    clamped into it, and the largest distance of a node's average tau to
+    that range: a family that cannot reach the data's taus (AMH, whose
+    tau is at most 1/3) may still come first.  No bootstrap is run for
+    the choice; \code{\link{gofNAC}} tests the fit.
   }
   \subsection{Ties}{
     A copula describes continuous margins, and every method here assumes
@@ -303,10 +428,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     (\code{\link{corKendall}}), its signs as in the data;}
   \item{reflect}{the variables reflected (an integer vector, empty for
     none), as in \code{model$reflect};}
-  \item{reflect_choice}{where a set of variables to reflect was chosen,
-    a data frame of the set and its complement (\code{reflected}) with
-    the criterion of each (\code{statistic} or \code{logLik});
-    otherwise \code{NULL};}
+  \item{searched}{\code{TRUE} where the variables reflected come from the
+    search for a set that makes clearly negative taus positive;}
   \item{negative}{a two-column matrix of the pairs of variables whose tau
     stays clearly negative with the variables reflected (no rows for
     none);}
@@ -328,19 +451,31 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     \code{tau_data} was clamped into the family's range) and
     \code{nesting_clamped} (whether \code{theta}, or an outer-power
     family's \code{delta}, was lowered to a child's);}
-  \item{statistics}{when several families were fitted, their
-    Cramér--von Mises statistics, named by family; otherwise
-    \code{NULL};}
-  \item{choice}{when several families were fitted, a data frame with
-    one row per family: \code{statistic}, \code{clamped} (the number of
+  \item{candidates}{when there were several candidates, a data frame
+    with one row per candidate, the chosen one first and the others by
+    their criterion: \code{family}, \code{reflected} (a list of the
+    variables reflected), \code{tree} (the tree as text, a node being
+    its own variables and its children's subtrees in parentheses),
+    \code{nodes} and \code{parameters}; for \code{method = "tau"} \code{logLik} and
+    \code{AIC} at the tau estimates, \code{clamped} (the number of
     nodes whose average tau was clamped into the family's range) and
-    \code{distance} (the largest distance of a node's average tau to that
-    range, 0 if none); otherwise \code{NULL};}
+    \code{distance} (the largest distance of a node's average tau to
+    that range, 0 if none); for \code{method = "ml"} \code{logLik.tau}
+    (at the tau estimates), \code{logLik} (at the maximum, \code{NA}
+    where the candidate was not maximised) and \code{AIC} or
+    \code{BIC} at the maximum; otherwise \code{NULL};}
   \item{call}{the call, with its arguments named (\code{\link{match.call}}),
     so that \code{\link{update}()} refits with some of them changed;}
   \item{method}{\code{"tau"} or \code{"ml"};}
-  \item{tree}{\code{"agglomeration"} or \code{"given"} (the tree of
+  \item{tree}{\code{"agglomeration"}, \code{"chosen"} (by the criterion
+    among the trees of the merge path) or \code{"given"} (the tree of
     \code{model});}
+  \item{margins}{\code{"ranks"} or \code{"known"};}
+  \item{criterion}{for \code{method = "ml"}, \code{"AIC"} or
+    \code{"BIC"}; otherwise \code{NULL};}
+  \item{se_type}{the kind of standard errors: \code{"ranks"} (the
+    pseudo-likelihood's), \code{"known"} (known margins) or
+    \code{"jackknife"} (a fit on Kendall's tau);}
   \item{loglik, df}{the log-likelihood at the estimate and the number of
     parameters (nodes, and the shared \code{theta} of an outer-power
     family);}
@@ -353,14 +488,13 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     Newton step from the estimate promises (over the nodes not at the
     boundary); otherwise \code{NULL};}
   \item{control}{the checked arguments of the fit (\code{family},
-    \code{tol}, \code{method}, \code{model} and \code{reflect}), with
+    \code{tol}, \code{method}, \code{model}, \code{reflect},
+    \code{survival}, \code{criterion} and \code{margins}), with
     which \code{\link{gofNAC}} fits its bootstrap samples.}
   With \code{method = "ml"} the table \code{nodes} holds the maximum
   likelihood estimates in \code{theta} and \code{tau}, has a column
   \code{boundary} (whether the estimate is at the boundary) in place of
-  \code{range_clamped} and \code{nesting_clamped}, and \code{choice}
-  (several families) has the columns \code{logLik} and \code{AIC}, while
-  \code{statistics} is \code{NULL}.
+  \code{range_clamped} and \code{nesting_clamped}.
 
   \code{summary()} returns an object of class \code{"summary.nacFit"},
   which prints the table of nodes: for each, its own variables (with
@@ -401,16 +535,18 @@ fit <- fitNAC(U, "Gumbel")
 fit
 summary(fit)
 
-## the family closest to the data among three
-fitNAC(U, c("Clayton", "Frank", "Gumbel"))$statistics
+## the best of three families, each as it is and as its survival copula
+fitNAC(U, c("Clayton", "Frank", "Gumbel"))$candidates
 
-## maximum likelihood on the same tree, with standard errors
+## maximum likelihood, the tree chosen by AIC, with standard errors on
+## ranks
 ml <- fitNAC(U, "Gumbel", method = "ml")
 summary(ml)
 AIC(fit, ml)
 
-## maximum likelihood for a tree you give
-fitNAC(U, model = nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:5)),
+## maximum likelihood for a tree you give, in two families
+fitNAC(U, c("Gumbel", "Joe"),
+       model = nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:5)),
        method = "ml")
 
 ## both tails at once: BB1 by maximum likelihood, theta shared by the
@@ -418,6 +554,9 @@ fitNAC(U, model = nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:5)),
 bb <- fitNAC(U, "BB1", method = "ml")
 coef(bb)
 AIC(ml, bb)
+## data on the copula scale with known margins: the standard errors of
+## known margins
+vcov(fitNAC(U, "Gumbel", method = "ml", tol = 0.1, margins = "known"))
 
 ## negative dependence: Examination and Education against Fertility and
 ## Agriculture in the swiss data; variables are reflected to fit it

@@ -6,7 +6,8 @@
   family, by the Cramér--von Mises distance between the empirical copula
   of the data and the copula fitted to them, or by the Anderson--Darling
   statistic of their Rosenblatt transform, with a p-value from a
-  parametric bootstrap.
+  parametric bootstrap; or, given a model alone, whether they come from
+  that very copula.
 }
 \usage{
 gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
@@ -16,20 +17,23 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     one column per variable, with at least 3 rows, without \code{NA} or
     \code{NaN} and without a constant column (as for \code{fitNAC()});
     raw data and their pseudo-observations (\code{\link{pobs}}) give the
-    same test.  Where both \code{x} and the model have variable names
-    (a fit has its data's column names), the columns are matched by
-    name.}
+    same test, but for a fit with \code{margins = "known"}, whose data
+    must lie in \eqn{(0, 1)}{(0, 1)} and are used as they are.  Where
+    both \code{x} and the model have variable names (a fit has its
+    data's column names), the columns are matched by name.}
   \item{model}{the copula fitted to \code{x}: the result of
     \code{\link{fitNAC}} (whose way of fitting the bootstrap
     repeats, see \sQuote{The p-value}; a \code{tol} that is not a number
     \eqn{\ge 0}{>= 0} or \code{NULL} is refused before anything is
     drawn), or a \code{\link{nacModel}} object with variables 1 to
-    \code{ncol(x)} (the bootstrap then fits as
-    \code{fitNAC(x, family)} does by default, for the model's family).  A fit made on other data than \code{x} (another
+    \code{ncol(x)}, for the simple hypothesis that the copula of
+    \code{x} is that very model (nothing is fitted, neither to \code{x}
+    nor to the bootstrap samples; the margins stay unknown, the data
+    ranked).  A fit made on other data than \code{x} (another
     number of observations or another matrix of Kendall's tau) brings a
-    warning, since the p-value assumes a fit to \code{x}: such a fit is
-    tested as its model would be, which a user who means it can pass
-    as \code{fit$model}.}
+    warning, since the p-value assumes a fit to \code{x} (its samples
+    are refitted, the data are not); to test whether \code{x} comes from
+    the model a fit to other data found, pass \code{fit$model}.}
   \item{method}{the statistic: \code{"cvm"} (the default), the
     Cramér--von Mises distance of the empirical copula, or
     \code{"rosenblatt"}, the Anderson--Darling statistic of the
@@ -68,10 +72,7 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     proportional to \eqn{n d} (for the tree's depth and the size of its
     nodes, see \code{\link{rosenblatt}}) where the Cramér--von Mises
     statistic takes \eqn{n^2 d}{n^2 d}, so it serves large samples; its
-    power differs, and it depends on the order of the variables.  For a
-    \code{model} from \code{fitNAC()} that chose among several families
-    by the Cramér--von Mises statistic, that choice takes the empirical
-    copula of each bootstrap sample, in time \eqn{n^2 d}{n^2 d}.
+    power differs, and it depends on the order of the variables.
   }
   \subsection{The p-value}{
     The parameters and the tree of \code{model} were estimated from the
@@ -79,19 +80,31 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     when the fit is repeated on data from it (Genest, Rémillard and
     Beaudoin, 2009): \code{B} times, a sample of \eqn{n} observations is
     drawn from \code{model} (\code{\link{rnac}}), a copula is fitted to
-    it as \code{fitNAC()} fitted \code{x} (the same families and the
-    same choice among them, the same merge rule, the same
-    estimation (the \code{method} of \code{fitNAC()}), the tree of \code{model} where the fit was given a
-    tree, and the same search for variables to reflect, so that its tree
-    and its reflected variables may differ from those of \code{model}),
-    and the statistic \eqn{S^*_b}{S*_b} of that sample against that fit
-    is computed (the same for \eqn{A_n}).  The p-value so accounts for
-    every choice the fit made from the data.  The p-value is
+    it as \code{fitNAC()} fitted \code{x}: the whole procedure again,
+    with the same families and survival candidates and the same choice
+    among them, the same merge rule, or for maximum likelihood the same
+    choice of the tree by AIC or BIC, the same estimation (the
+    \code{method} of \code{fitNAC()}), the tree of \code{model} where
+    the fit was given a tree, the same search for variables to reflect
+    and the same margins (so that its family, tree and reflected
+    variables may differ from those of \code{model}); and the statistic
+    \eqn{S^*_b}{S*_b} of that sample against that fit is computed (the
+    same for \eqn{A_n}).  The p-value so accounts for every choice the
+    fit made from the data.  For a \code{model} given alone, each sample
+    is measured against \code{model} itself, unchanged, and the p-value
+    is that of the simple hypothesis; the \code{method} of the result
+    says so.  (Earlier versions fitted the samples of a model given alone
+    but not the data, which made the test reject about a quarter of
+    samples of the very model at the nominal 5 per cent.  In 300 samples
+    of 250 from a nested Clayton copula, with \code{B = 100}, both tests
+    now rejected the true model given alone in 4.7 and 3.7 per cent of
+    them, and the family fitted in 6.0 and 5.3 per cent.)  The p-value is
     \deqn{p = \frac{1 + \#\{b : S^*_b \ge S_n\}}{B + 1},}{%
       p = (1 + #{b : S*_b >= S_n}) / (B + 1),}
-    so that it is never 0 and at least \eqn{1/(B + 1)}.  The test is
-    meant for a \code{model} fitted to \code{x} by \code{fitNAC()}: it
-    tests the family, with the tree and parameters unknown.
+    so that it is never 0 and at least \eqn{1/(B + 1)}.  Given a fit
+    of \code{x} by \code{fitNAC()} the test is of the family (or
+    families), with the tree and parameters unknown; given a model, of
+    that model.
   }
   \subsection{Time, parallel work and progress}{
     Each bootstrap sample costs a sample, a fit and a statistic, the
@@ -104,8 +117,10 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     (\code{tol = NULL}) counts concordances in time proportional to
     \eqn{d^2 n \log n}{d^2 n log n} (about a quarter of a second for
     \eqn{n = 10^5}{n = 1e5}, \eqn{d = 10}); a fit by maximum likelihood is refitted so too, at
-    the cost of its maximisation for each sample (seconds for
-    \eqn{n = 2000}, \eqn{d = 10}, see \code{\link{fitNAC}}).  When the \pkg{future.apply}
+    the cost of its maximisations for each sample (up to five, each
+    about a second for \eqn{n = 2000}, \eqn{d = 10}, see
+    \code{\link{fitNAC}}).  A model given alone costs a sample and a
+    statistic.  When the \pkg{future.apply}
     package is installed, the samples are run by
     \code{future.apply::future_lapply()}, and so in parallel under a
     parallel \code{future::plan()} (for instance
@@ -130,7 +145,7 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
   \item{parameter}{\code{B}, named \code{"B"};}
   \item{p.value}{the bootstrap p-value;}
   \item{method}{a description of the test, with the family and how
-    each bootstrap sample was fitted;}
+    each bootstrap sample was fitted, or that nothing was;}
   \item{data.name}{the expression given as \code{x};}
   \item{boot}{the \code{B} statistics of the bootstrap samples.}
 }
@@ -150,13 +165,16 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
   and \code{\link{nacModel}}.
 }
 \examples{
-## Clayton data: the Clayton fit is kept, the Gumbel fit rejected
+## Clayton data: the Clayton fit is kept, the Gumbel fit (without its
+## survival copula, which is nearer Clayton's) rejected
 set.seed(1)
 U <- rnac(500, nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3)))
 gofNAC(U, fitNAC(U, "Clayton"), B = 19)
-gofNAC(U, fitNAC(U, "Gumbel"), B = 19)
+gofNAC(U, fitNAC(U, "Gumbel", survival = FALSE), B = 19)
 ## the same by the Rosenblatt transform
-gofNAC(U, fitNAC(U, "Gumbel"), method = "rosenblatt", B = 19)
+gofNAC(U, fitNAC(U, "Gumbel", survival = FALSE), method = "rosenblatt", B = 19)
+## the simple hypothesis that U comes from the very model that drew it
+gofNAC(U, nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3)), B = 19)
 
 \dontrun{
 ## the bootstrap on two parallel workers, with a progress bar

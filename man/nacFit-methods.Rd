@@ -48,9 +48,12 @@
   nodes' \code{delta}s in the same order, \code{"delta[1]"},
   \code{"delta[2]"}, and so on.
 
-  \code{vcov()} is, for a fit by maximum likelihood, the inverse of the
-  observed information, which takes the margins as known (see
-  \code{\link{fitNAC}}); for a fit on Kendall's tau, the jackknife
+  \code{vcov()} is, for a fit by maximum likelihood, the covariance of
+  the pseudo-likelihood estimator on ranks (the sandwich of Genest,
+  Ghoudi and Rivest, which accounts for the margins being estimated), or
+  with \code{margins = "known"} the inverse of the observed information
+  (see \code{\link{fitNAC}}, whose \code{print()} says which); for a
+  fit on Kendall's tau, the jackknife
   covariance of the nodes' average taus carried to the parameters by the
   delta method.  It has \code{NA} for nodes at the boundary of the
   parameter space (maximum likelihood) or whose tau was clamped (on tau).

@@ -4,10 +4,10 @@
 # pnac(), and scatter plots of one pair per level written to
 # demo-output/nac-levels.png.  Then the five families fitted to daily
 # stock index returns, with a goodness-of-fit test, and the data against a
-# sample of the best fit in demo-output/eustock-pairs.png; the families
-# fitted by maximum likelihood, their AICs, and the tree of the best in
-# demo-output/eustock-tree.png; a likelihood-ratio test and conditional
-# quantiles.
+# sample of the best fit in demo-output/eustock-pairs.png; the choice by
+# maximum likelihood (families, survival copulas, trees), its candidates,
+# and the tree of the best in demo-output/eustock-tree.png; a
+# likelihood-ratio test and conditional quantiles.
 library(velmora)
 
 ## Dimension 6: variable 1 at the root; variable 2 in a child whose own
@@ -113,7 +113,8 @@ gof <- t(vapply(families, function(f) {
 }, numeric(4)))
 best <- fitNAC(x, families)
 cat("\nEuStockMarkets, daily log-returns of", paste(colnames(x), collapse = ", "),
-    "(", nrow(x), "days ): the tree fitted for each family, with the",
+    "(", nrow(x), "days ): the best fit on Kendall's tau (each family as it is",
+    "and as its survival copula), and for each family its fit with the",
     "Cramer-von Mises statistic and its bootstrap p-value (B = 20):\n\n")
 print(best$model)
 print(signif(gof, 4))
@@ -124,7 +125,8 @@ for (k in 1:2) {
     U <- if (k == 1) pobs(x) else rnac(nrow(x), best$model)
     plot.new()
     title(if (k == 1) "data: pseudo-observations"
-          else sprintf("sample of the fitted %s copula", best$family),
+          else sprintf("sample of the fitted %s%s copula",
+                       if (length(best$reflect)) "survival " else "", best$family),
           cex.main = 0.95)
     p <- ncol(U)
     w <- 1 / p
@@ -141,17 +143,20 @@ par(op)
 invisible(dev.off())
 cat("\nThe data against a sample of the fitted copula written to", file2, "\n")
 
-## Maximum likelihood on the same tree: the log-likelihoods and AICs of the
-## families, and the tree of the best
+## Maximum likelihood, the tree chosen by AIC: the candidates, and the tree
+## of the best
 ml <- fitNAC(x, families, method = "ml")
-cat("\nMaximum likelihood, each family on the same tree (log-likelihood, AIC):\n\n")
-print(round(ml$choice, 2))
-cat("\nThe best by AIC, with standard errors:\n\n")
+cat("\nMaximum likelihood, the families as they are and as survival copulas on",
+    "the trees of the merge path, the best five by AIC at the tau estimates",
+    "maximised:\n\n")
+print(ml)
+cat("\nThe best by AIC, with standard errors on ranks:\n\n")
 print(round(cbind(estimate = coef(ml), se = sqrt(diag(vcov(ml)))), 4))
 file3 <- file.path(out_dir, "eustock-tree.png")
 png(file3, width = 640, height = 400, res = 100)
-plot(ml, main = sprintf("EuStockMarkets: the %s tree by maximum likelihood",
-                        ml$family), cex.main = 0.95)
+plot(ml, main = sprintf("EuStockMarkets: the %s%s tree by maximum likelihood",
+                        if (length(ml$reflect)) "survival " else "", ml$family),
+     cex.main = 0.95)
 invisible(dev.off())
 cat("\nThe fitted tree written to", file3, "\n")
 

@@ -2,8 +2,8 @@
 # fixtures/make-fits-counts.R) and the parts of a fit compared: a nested
 # Gumbel sample with ties, a Clayton sample with two variables reflected,
 # and a Frank sample with one variable's taus all negative.
-fits_counts_keep <- c("model", "family", "tau", "nodes", "statistics", "vcov",
-                      "reflect", "reflect_choice", "negative", "loglik")
+fits_counts_keep <- c("model", "family", "tau", "nodes", "candidates", "vcov",
+                      "reflect", "negative", "loglik")
 
 fits_counts_data <- function() {
   tree <- function(f, tt) {
@@ -28,11 +28,12 @@ fits_counts_record <- function() {
   x <- fits_counts_data()
   parts <- function(fit) unclass(fit)[fits_counts_keep]
   ## (the tied data bring fitNAC()'s warning of ties)
-  ties <- suppressWarnings(fitNAC(x$ties, "Gumbel"))
+  ties <- suppressWarnings(fitNAC(x$ties, "Gumbel", survival = FALSE))
   out <- list(ties = parts(ties),
-              signs = parts(fitNAC(x$signs, c("Clayton", "Gumbel"))),
+              signs = parts(fitNAC(x$signs, c("Clayton", "Gumbel"), survival = FALSE)),
               negative = parts(suppressWarnings(fitNAC(x$negative, "Frank",
-                                                       reflect = FALSE))))
+                                                       reflect = FALSE,
+                                                       survival = FALSE))))
   set.seed(14)
   g <- gofNAC(x$ties, ties, B = 2)
   out$gof <- list(statistic = g$statistic, p.value = g$p.value, boot = g$boot)

@@ -111,18 +111,28 @@ test_that("fitNAC() gives the same fit from raw data, ranks and monotone transfo
     expect_identical(fitNAC(y, "Clayton")$model, fit$model)
 })
 
-test_that("fitNAC() keeps the family with the smallest statistic", {
+test_that("fitNAC() keeps the candidate with the largest log-likelihood at its tau estimates", {
   set.seed(8)
   u <- rnac(400, nacModel("Clayton", 2, 1:3))
   fit <- fitNAC(u, c("Gumbel", "clayton", "Frank", "Clayton"))
-  expect_identical(names(fit$statistics), c("Gumbel", "Clayton", "Frank"))
+  ch <- fit$candidates
+  # each family once, as it is and as its survival copula
+  expect_identical(ch$family[order(ch$family, lengths(ch$reflected))],
+                   rep(c("Clayton", "Frank", "Gumbel"), each = 2))
+  expect_identical(sort(lengths(ch$reflected)), rep(c(0L, 3L), each = 3))
   expect_identical(fit$family, "Clayton")
-  expect_identical(fit$model$family, "Clayton")
-  expect_identical(fit$statistics[["Clayton"]], min(fit$statistics))
-  # the statistic is that of gofNAC()
-  expect_identical(fit$statistics[["Gumbel"]],
-                   unname(gofNAC(u, fitNAC(u, "Gumbel"), B = 1)$statistic))
-  expect_null(fitNAC(u, "Gumbel")$statistics)
+  expect_identical(fit$reflect, integer(0))
+  expect_identical(ch$logLik[1], max(ch$logLik))
+  expect_identical(ch$logLik[1], as.numeric(logLik(fit)))
+  expect_identical(ch$AIC, -2 * ch$logLik + 2)
+  # a candidate's log-likelihood is that of its tau fit at the data
+  plain <- fitNAC(u, "Gumbel", survival = FALSE)
+  expect_null(plain$candidates)
+  expect_identical(ch$logLik[ch$family == "Gumbel" & lengths(ch$reflected) == 0],
+                   as.numeric(logLik(plain)))
+  expect_equal(ch$logLik[ch$family == "Gumbel" & lengths(ch$reflected) == 3],
+               sum(dnac(pobs(u), nacReflect(plain$model, 1:3), log = TRUE)),
+               tolerance = 1e-12)
 })
 
 test_that("fitNAC() joins within tol into one node and keeps them apart for tol = 0", {
@@ -200,7 +210,9 @@ test_that("print() and summary() show the tree, the variables and each node's ta
   fit <- fitNAC(u, c("Gumbel", "Joe"))
   expect_output(print(fit), "Gumbel family, dimension 8")
   expect_output(print(fit), "1 = V1, 2 = V2")
-  expect_output(print(fit), "Cramer-von Mises statistic: Gumbel")
+  expect_output(print(fit), paste0("Candidates by the log-likelihood at the tau estimates, the chosen first:\n",
+                                   " family +reflected +logLik +AIC *\n Gumbel +none "))
+  expect_output(print(summary(fit)), "the chosen first:\n family +reflected")
   s <- summary(fit)
   expect_s3_class(s, "summary.nacFit")
   expect_output(print(s), "4 V4, 5 V5, 6 V6")
@@ -244,10 +256,10 @@ test_that("gofNAC() tests outer-power families, refitting every sample as the da
   set.seed(42)
   m <- nacModel("BB1", c(1, 1.2), 1, nacModel("BB1", c(1, 2), 2:3))
   x <- rnac(150, m)
-  # a model alone: its tree and parameters refitted on tau (the moment fit)
+  # a model alone: the simple hypothesis, its samples measured against it
   set.seed(2)
   g <- gofNAC(x, m, B = 4)
-  expect_identical(g$method, "Cramer-von Mises test of a nested BB1 copula, parametric bootstrap")
+  expect_identical(g$method, "Cramer-von Mises test of the nested BB1 copula given, with nothing estimated (a simple hypothesis), parametric bootstrap")
   expect_identical(g$p.value * 5, round(g$p.value * 5))
   set.seed(2)
   expect_identical(gofNAC(x, m, B = 4), g)
@@ -256,7 +268,9 @@ test_that("gofNAC() tests outer-power families, refitting every sample as the da
   set.seed(3)
   r <- gofNAC(x, fit, method = "rosenblatt", B = 2)
   expect_identical(r$method, paste("Anderson-Darling test of the Rosenblatt transform of a",
-                                   "nested BB1 copula fitted by maximum likelihood, parametric bootstrap"))
+                                   "nested BB1 copula fitted by maximum likelihood on the tree",
+                                   "chosen by AIC, with survival copulas among the candidates,",
+                                   "parametric bootstrap"))
   expect_true(is.finite(r$statistic))
 })
 
@@ -271,7 +285,7 @@ test_that("gofNAC() returns an htest and repeats with the seed", {
   expect_identical(g$parameter, c(B = 9))
   expect_identical(g$data.name, "x")
   expect_identical(g$method,
-                   "Cramer-von Mises test of a nested Gumbel copula, parametric bootstrap")
+                   "Cramer-von Mises test of a nested Gumbel copula, with survival copulas among the candidates, parametric bootstrap")
   expect_true(g$p.value >= 1 / 10 - 1e-12 && g$p.value <= 1)
   expect_identical(g$p.value * 10, round(g$p.value * 10))
   set.seed(1)
@@ -299,10 +313,12 @@ test_that("the Rosenblatt test rejects a wrong family and keeps its size", {
   truth <- nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3))
   set.seed(31)
   u <- rnac(1000, truth)
-  # (against Frank, whose tails differ less, it has little power at this n)
+  # (against Frank, whose tails differ less, it has little power at this n;
+  # the families as they are, without their survival copulas, which are
+  # nearer Clayton's)
   for (f in c("Gumbel", "Joe", "AMH", "Clayton")) {
     set.seed(32)
-    g <- gofNAC(u, fitNAC(u, f), method = "rosenblatt", B = 19)
+    g <- gofNAC(u, fitNAC(u, f, survival = FALSE), method = "rosenblatt", B = 19)
     expect_identical(g$p.value <= 0.05, f != "Clayton", label = f)
   }
   # eight samples of the true family: p-values as from the uniform law
@@ -325,7 +341,7 @@ test_that("the Rosenblatt test returns an htest with its bootstrap and repeats t
   expect_identical(names(g$statistic), "A_n")
   expect_identical(g$parameter, c(B = 9))
   expect_identical(g$method,
-                   "Anderson-Darling test of the Rosenblatt transform of a nested Clayton copula, parametric bootstrap")
+                   "Anderson-Darling test of the Rosenblatt transform of a nested Clayton copula, with survival copulas among the candidates, parametric bootstrap")
   expect_length(g$boot, 9)
   expect_identical(g$p.value, (1 + sum(g$boot >= g$statistic)) / 10)
   set.seed(2)
@@ -338,7 +354,7 @@ test_that("the Rosenblatt test returns an htest with its bootstrap and repeats t
   gb <- gofNAC(x, both, method = "rosenblatt", B = 9)
   expect_identical(gb$boot, g$boot)
   expect_identical(gb$method,
-                   "Anderson-Darling test of the Rosenblatt transform of a nested copula (Clayton, chosen among Gumbel, Clayton by the Cramer-von Mises statistic in every replicate), parametric bootstrap")
+                   "Anderson-Darling test of the Rosenblatt transform of a nested copula (Clayton, chosen among Gumbel, Clayton by the log-likelihood in every replicate), with survival copulas among the candidates, parametric bootstrap")
   # the Cramer-von Mises test carries its bootstrap too
   set.seed(2)
   gc <- gofNAC(x, fit, B = 9)
@@ -498,22 +514,23 @@ test_that("fitNAC() warns of clearly negative taus, naming a few pairs", {
   expect_silent(fitNAC(rnac(200, nacModel("Gumbel", 2, 1:4)), "Gumbel"))
 })
 
-test_that("the choice table of several families says which were clamped and by how much", {
+test_that("the table of candidates says which were clamped and by how much", {
   set.seed(64)
   u <- rnac(300, nacModel("Gumbel", tau2theta("Gumbel", 0.5), 1:2,
                           nacModel("Gumbel", tau2theta("Gumbel", 0.7), 3:4)))
-  fit <- fitNAC(u, c("Gumbel", "AMH"))
-  ch <- fit$choice
-  expect_identical(rownames(ch), c("Gumbel", "AMH"))
-  expect_identical(ch$statistic, unname(fit$statistics))
+  fit <- fitNAC(u, c("Gumbel", "AMH"), survival = FALSE)
+  ch <- fit$candidates
+  expect_identical(ch$family, c("Gumbel", "AMH"))
   expect_identical(ch$clamped, c(0L, 2L))
-  amh <- fitNAC(u, "AMH")$nodes
+  amh <- fitNAC(u, "AMH", survival = FALSE)$nodes
   expect_identical(ch$distance, c(0, max(amh$tau_data) - (1 / 3 - 1e-4)))
   out <- capture.output(print(fit))
-  expect_true(any(grepl(sprintf("^AMH +[0-9.]+ +2 nodes, by up to %s *$",
+  expect_true(any(grepl(sprintf("^ AMH +[0-9.]+ +-[0-9.]+ +2 nodes, by up to %s *$",
                                 format(signif(ch$distance[2], 2))), out)))
-  expect_true(any(grepl("^Gumbel +[0-9.]+ +none *$", out)))
+  expect_true(any(grepl("^ Gumbel +[0-9.]+ +-[0-9.]+ +none *$", out)))
   expect_output(print(summary(fit)), "2 nodes, by up to")
+  # without clamps, no such column
+  expect_false(any(grepl("clamped", capture.output(print(fitNAC(u, c("Gumbel", "Joe")))))))
 })
 
 test_that("summary() wraps long variable lists so that its node table stays one block", {
@@ -591,5 +608,77 @@ test_that("the signs that make a tau matrix most positive are found", {
     s <- velmora:::nac_reflect_signs(A)
     expect_gte(sum(A * outer(s, s)), best - 0.1 * abs(best))
     expect_identical(s[1], 1)
+  }
+})
+
+test_that("gofNAC() of a model given alone tests that very model, refitting nothing", {
+  truth <- nacModel("Clayton", 2, 1, nacModel("Clayton", 5, 2:3))
+  set.seed(51)
+  x <- rnac(300, truth)
+  ns <- asNamespace("velmora")
+  refits <- 0
+  suppressMessages(trace("nac_fit_procedure", function() refits <<- refits + 1,
+                         print = FALSE, where = ns))
+  on.exit(suppressMessages(untrace("nac_fit_procedure", where = ns)))
+  set.seed(52)
+  g <- gofNAC(x, truth, B = 19)
+  expect_identical(refits, 0)
+  expect_identical(g$method,
+                   "Cramer-von Mises test of the nested Clayton copula given, with nothing estimated (a simple hypothesis), parametric bootstrap")
+  expect_gt(g$p.value, 0.1)
+  # the family and tree of the data at other parameters: rejected (a fit
+  # to the data would come near them)
+  wrong <- nacModel("Clayton", 1, 1, nacModel("Clayton", 3, 2:3))
+  for (method in c("cvm", "rosenblatt")) {
+    set.seed(52)
+    expect_lte(gofNAC(x, wrong, method = method, B = 19)$p.value, 0.05)
+  }
+  expect_identical(refits, 0)
+  # a fit is refitted on every sample
+  gofNAC(x, fitNAC(x, "Clayton"), B = 3)
+  expect_identical(refits, 4)
+})
+
+test_that("known margins: the data are used as they are, not ranked", {
+  m <- nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:3))
+  set.seed(53)
+  U <- rnac(200, m)
+  fit <- fitNAC(U, "Gumbel", margins = "known")
+  ranks <- fitNAC(U, "Gumbel")
+  # the same taus and so the same tau estimates, but the likelihood at U
+  expect_identical(coef(fit), coef(ranks))
+  expect_identical(fit$margins, "known")
+  expect_identical(as.numeric(logLik(fit)), sum(dnac(U, fit$model, log = TRUE)))
+  expect_false(identical(logLik(fit), logLik(ranks)))
+  expect_output(print(fit), "merging nodes within 3 standard errors of tau, the margins known")
+  # the test measures U itself against the model, and so do its samples
+  Cn <- apply(U, 1, function(p) mean(colSums(t(U) <= p) == 3))
+  set.seed(54)
+  g <- gofNAC(U, fit, B = 2)
+  expect_equal(unname(g$statistic), sum((Cn - pnac(U, fit$model))^2), tolerance = 1e-12)
+  expect_match(g$method, "with known margins")
+  V <- U
+  V[5, 2] <- 1
+  expect_error_no_draw(gofNAC(V, fit, B = 2),
+                       "'x' must have values in (0, 1) with margins = \"known\" (row 5 of column 2 is 1)")
+})
+
+test_that("the merge path goes from the binary tree to one node, the nearest child merged first", {
+  # tau 'a' within 1:2, 'b' of 3 with them, 'c' of 4 with the others
+  taus <- function(a, b, c) {
+    tau <- matrix(c, 4, 4)
+    tau[1:3, 1:3] <- b
+    tau[1, 2] <- tau[2, 1] <- a
+    diag(tau) <- 1
+    tau
+  }
+  cases <- list(
+    list(tau = taus(0.7, 0.6, 0.3), trees = c("(((1,2),3),4)", "((1,2,3),4)", "(1,2,3,4)")),
+    list(tau = taus(0.7, 0.4, 0.35), trees = c("(((1,2),3),4)", "((1,2),3,4)", "(1,2,3,4)")))
+  for (cs in cases) {
+    path <- velmora:::nac_merge_path(cs$tau)
+    got <- vapply(path, function(nodes)
+      velmora:::nac_tree_text(velmora:::nac_fit_nodes(nodes, cs$tau, "Gumbel")$model), "")
+    expect_identical(got, cs$trees)
   }
 })

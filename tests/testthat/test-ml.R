@@ -77,9 +77,39 @@ test_that("the estimate and its standard error agree with the bivariate Clayton 
   fit <- fitNAC(x, "Clayton", method = "ml")
   # the maximum to within a thousandth of a standard error
   expect_lt(abs(coef(fit)[[1]] - best), 1e-3 / sqrt(info))
-  expect_equal(unname(vcov(fit)[1, 1]), 1 / info, tolerance = 1e-5)
   expect_equal(as.numeric(logLik(fit)), ll(coef(fit)[[1]], u), tolerance = 1e-12)
   expect_lte(ll(best, u) - as.numeric(logLik(fit)), 1e-6)
+  # the pseudo-observations given as known margins: the same estimate, with
+  # the standard error of the information
+  known <- fitNAC(u, "Clayton", method = "ml", margins = "known")
+  expect_identical(coef(known), coef(fit))
+  expect_equal(unname(vcov(known)[1, 1]), 1 / info, tolerance = 1e-5)
+  expect_identical(known$se_type, "known")
+  expect_output(print(known), "the margins known\n.*Standard errors: of known margins \\(the observed information\\)")
+})
+
+test_that("standard errors on ranks are those of the sandwich of Genest, Ghoudi and Rivest", {
+  # the bivariate Clayton copula's log-density in closed form, its score,
+  # information and mixed derivatives in u and v by D(); the rank terms
+  # W(U_ij) = mean over k of 1(U_ij <= U_kj) d^2 l / d theta d u_j (U_k),
+  # ties included
+  l <- quote(log1p(th) - (th + 1) * log(u * v) - (2 + 1 / th) * log(u^-th + v^-th - 1))
+  s <- D(l, "th")
+  set.seed(112)
+  x <- rnac(300, nacModel("Clayton", 2, 1:2))
+  x[, 1] <- round(x[, 1], 2)
+  fit <- fitNAC(x, "Clayton", method = "ml")
+  U <- pobs(x)
+  at <- list(th = coef(fit)[[1]], u = U[, 1], v = U[, 2])
+  info <- -sum(eval(D(s, "th"), at))
+  W <- function(j, m) vapply(U[, j], function(a) mean((U[, j] >= a) * m), 0)
+  g <- eval(s, at) + W(1, eval(D(s, "u"), at)) + W(2, eval(D(s, "v"), at))
+  want <- sum((g - mean(g))^2) / info^2
+  expect_equal(unname(vcov(fit)[1, 1]), want, tolerance = 1e-5)
+  expect_gt(want, 1.5 / info)                 # the ranks' error adds to it
+  expect_identical(fit$se_type, "ranks")
+  expect_output(print(fit), "Standard errors: of the pseudo-likelihood on ranks")
+  expect_output(print(summary(fit)), "std. error: of the pseudo-likelihood on ranks")
 })
 
 test_that("a child at its parent's theta has no standard error, and its parent that of the merged node", {
@@ -115,8 +145,10 @@ test_that("a maximisation stuck at a boundary that is no maximum starts again", 
   # clamped below 1/3) the child first merges into the root, a boundary
   # below the maximum, where the child rises to the end of AMH's range
   x <- diff(log(EuStockMarkets))
-  fit <- fitNAC(x, "AMH", method = "ml")
-  flat <- fitNAC(x, model = nacModel("AMH", 0.5, 1:4), method = "ml")
+  tree <- fitNAC(x, "AMH", survival = FALSE)$model
+  fit <- fitNAC(x, model = tree, method = "ml", survival = FALSE)
+  flat <- fitNAC(x, model = nacModel("AMH", 0.5, 1:4), method = "ml",
+                 survival = FALSE)
   expect_gt(as.numeric(logLik(fit)), as.numeric(logLik(flat)) + 1)
   expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
   expect_gt(coef(fit)[[2]], 1 - 1e-4)
@@ -127,15 +159,29 @@ test_that("several families are each fitted and the largest likelihood kept", {
   th <- tau2theta("Joe", c(0.3, 0.6))
   x <- rnac(200, nacModel("Joe", th[1], 1, nacModel("Joe", th[2], 2:3)))
   fams <- c("Clayton", "Joe", "Gumbel")
-  fit <- fitNAC(x, fams, method = "ml")
-  ll <- vapply(fams, function(f) as.numeric(logLik(fitNAC(x, f, method = "ml"))), 0)
+  # one tree (tol = 0: binary), the families as they are: all maximised
+  fit <- fitNAC(x, fams, method = "ml", tol = 0, survival = FALSE)
+  each <- lapply(fams, function(f) fitNAC(x, f, method = "ml", tol = 0, survival = FALSE))
+  ll <- vapply(each, function(f) as.numeric(logLik(f)), 0)
+  ch <- fit$candidates
   expect_identical(fit$family, "Joe")
-  expect_identical(rownames(fit$choice), fams)
-  expect_identical(fit$choice$logLik, unname(ll))
-  expect_identical(fit$choice$AIC, -2 * unname(ll) + 2 * 2)
-  expect_identical(coef(fit), coef(fitNAC(x, "Joe", method = "ml")))
-  expect_null(fit$statistics)
-  expect_output(print(fit), "Family chosen by the log-likelihood: Joe")
+  expect_identical(ch$family, fams[order(-ll)])
+  expect_identical(ch$logLik, sort(ll, decreasing = TRUE))
+  expect_identical(ch$AIC, -2 * ch$logLik + 2 * 2)
+  expect_identical(coef(fit), coef(each[[2]]))
+  expect_output(print(fit), "Candidates by AIC, the chosen first \\(3 of 3 maximised")
+  # with their survival copulas and the trees of the merge path: the
+  # nac_ml_tries best by AIC at the tau estimates are maximised
+  auto <- fitNAC(x, fams, method = "ml")
+  ch <- auto$candidates
+  expect_identical(nrow(ch), 12L)                  # 3 families, 2 sets, 2 trees
+  crit0 <- -2 * ch$logLik.tau + 2 * ch$nodes
+  tried <- !is.na(ch$logLik)
+  expect_identical(sum(tried), 5L)
+  expect_lt(max(crit0[tried]), min(crit0[!tried]))
+  expect_identical(ch$AIC[1], min(ch$AIC, na.rm = TRUE))
+  expect_identical(auto$family, "Joe")
+  expect_identical(as.numeric(logLik(auto)), ch$logLik[1])
 })
 
 # The jackknife variance of the average of the three Kendall's taus of the
@@ -276,8 +322,9 @@ test_that("maximum likelihood of an outer-power family: theta shared, a delta pe
   expect_true(all(diff(unname(cf[-1])) >= 0))
   # choosing among families counts each one's parameters
   both <- fitNAC(x, c("Joe", "BB6"), method = "ml")
-  ll <- both$choice$logLik
-  expect_identical(both$choice$AIC, -2 * ll + 2 * c(3, 4))
+  tab <- both$candidates
+  expect_identical(tab$parameters, tab$nodes + (tab$family == "BB6"))
+  expect_identical(tab$AIC, -2 * tab$logLik + 2 * tab$parameters)
   expect_identical(both$df, if (both$family == "Joe") 3L else 4L)
   # a flat tree at delta = 1 is the base family at the same theta
   m1 <- nacModel("BB6", c(2, 1), 1:3)
@@ -409,8 +456,15 @@ test_that("bad arguments of the fit and its methods are refused in the caller's 
     list(quote(fitNAC(good, model = nacModel("Gumbel", 2, 1:2))),
          "'model' must have dimension 3, the number of columns of 'x'"),
     list(quote(fitNAC(good, model = "m")), "'model' must be a nacModel() or fitNAC() object"),
-    list(quote(fitNAC(good, "Joe", model = m3)),
-         "'family' must be left out or be the family of 'model' (\"Gumbel\")"),
+    list(quote(fitNAC(good, "Gumbel", survival = NA)), "'survival' must be TRUE or FALSE"),
+    list(quote(fitNAC(good, "Gumbel", criterion = "AICc")),
+         "'criterion' must be one of \"AIC\", \"BIC\""),
+    list(quote(fitNAC(good, "Gumbel", margins = "uniform")),
+         "'margins' must be one of \"ranks\", \"known\""),
+    list(quote(fitNAC(good / 8, "Gumbel", margins = "known")),
+         "'x' must have values in (0, 1) with margins = \"known\" (row 4 of column 1 is 1)"),
+    list(quote(fitNAC(cbind(5:8 / 10, c(0.1, 0.2, 0.3, 0)), "Gumbel", margins = "known")),
+         "'x' must have values in (0, 1) with margins = \"known\" (row 4 of column 2 is 0)"),
     list(quote(fitNAC(good, model = m3, tol = 0.1)), "'tol' must be NULL when 'model' gives the tree"),
     list(quote(fitNAC(good, model = nacModel("Gumbel", 2, 1:2, nacModel("Gumbel", 3, 3)))),
          "'model' must have two or more variables or children at every node (node 2 has one)"),
@@ -427,4 +481,72 @@ test_that("bad arguments of the fit and its methods are refused in the caller's 
     expect_error_no_draw(eval(cs[[1]]), cs[[2]])
     expect_identical(conditionCall(tryCatch(eval(cs[[1]]), error = identity)), cs[[1]])
   }
+})
+
+test_that("the tree by AIC finds a binary tree that the merge rule merges", {
+  th <- tau2theta("Gumbel", c(0.3, 0.5, 0.58))
+  truth <- nacModel("Gumbel", th[1], 4, nacModel("Gumbel", th[2], 3,
+                                                 nacModel("Gumbel", th[3], 1:2)))
+  for (seed in c(1, 3)) {
+    set.seed(seed)
+    U <- rnac(300, truth)
+    rule <- fitNAC(U, "Gumbel")
+    expect_identical(rule$nodes$vars, I(list(4L, 1:3)), label = seed)
+    fit <- fitNAC(U, "Gumbel", method = "ml")
+    expect_identical(fit$tree, "chosen")
+    expect_identical(fit$nodes$vars, I(list(4L, 3L, 1:2)), label = seed)
+    expect_identical(fit$reflect, integer(0))
+    # the binary tree, the merge rule's and one node, as they are and
+    # reflected
+    ch <- fit$candidates
+    expect_setequal(unique(ch$tree), c("(((1,2),3),4)", "((1,2,3),4)", "(1,2,3,4)"))
+    expect_identical(nrow(ch), 6L)
+    expect_output(print(fit), "the tree by agglomeration on Kendall's tau, chosen by AIC among 3 trees of its merge path")
+    # BIC: the same trees, the penalty log(n) per node
+    bic <- fitNAC(U, "Gumbel", method = "ml", criterion = "BIC")
+    tried <- !is.na(bic$candidates$logLik)
+    expect_identical(bic$candidates$BIC[tried],
+                     -2 * bic$candidates$logLik[tried] + log(300) * bic$candidates$nodes[tried])
+    expect_identical(bic$criterion, "BIC")
+    expect_output(print(bic), "Candidates by BIC")
+  }
+  # with tol, the tree of the agglomeration alone
+  fixed <- fitNAC(U, "Gumbel", method = "ml", tol = 0.2, survival = FALSE)
+  expect_identical(fixed$tree, "agglomeration")
+  expect_null(fixed$candidates)
+})
+
+test_that("the family is chosen on a given tree", {
+  tree <- nacModel("Gumbel", 1.5, 1, nacModel("Gumbel", 3, 2:3))
+  th <- tau2theta("Joe", c(0.3, 0.6))
+  set.seed(72)
+  U <- rnac(400, nacModel("Joe", th[1], 1, nacModel("Joe", th[2], 2:3)))
+  for (method in c("tau", "ml")) {
+    fit <- fitNAC(U, c("Gumbel", "Joe", "Clayton"), model = tree, method = method)
+    expect_identical(fit$family, "Joe", label = method)
+    expect_identical(fit$tree, "given")
+    expect_identical(fit$nodes$vars, I(list(1L, 2:3)))
+    expect_identical(nrow(fit$candidates), 6L)
+    expect_identical(unique(fit$candidates$tree), "(1,(2,3))")
+  }
+})
+
+test_that("a survival sample is fitted as the survival copula", {
+  m <- nacReflect(nacModel("Clayton", 1, 1, nacModel("Clayton", 4, 2:3)), 1:3)
+  set.seed(71)
+  U <- rnac(600, m)
+  for (method in c("tau", "ml")) {
+    fit <- fitNAC(U, c("Clayton", "Frank", "Gumbel"), method = method)
+    expect_identical(fit$family, "Clayton", label = method)
+    expect_identical(fit$reflect, 1:3, label = method)
+    expect_identical(fit$model$reflect, 1:3)
+    expect_false(fit$searched)
+    expect_equal(as.numeric(logLik(fit)), sum(dnac(pobs(U), fit$model, log = TRUE)),
+                 tolerance = 1e-10)
+    # the family as it is comes far behind
+    plain <- fitNAC(U, "Clayton", method = method, survival = FALSE)
+    expect_identical(plain$reflect, integer(0))
+    expect_gt(as.numeric(logLik(fit)) - as.numeric(logLik(plain)), 50)
+  }
+  expect_output(print(fit), "\n Clayton +1:3 ")
 })

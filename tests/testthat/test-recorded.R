@@ -37,19 +37,29 @@ test_that("conversions between theta, tau and tail dependence are reproduced", {
 test_that("fits and the goodness-of-fit test are reproduced", {
   fits <- recorded$fits
   x <- diff(log(EuStockMarkets))
-  got <- fitNAC(x, c("AMH", "Clayton", "Frank", "Gumbel", "Joe"), tol = 2 / sqrt(nrow(x)))
-  for (part in c("model", "family", "tau", "nodes", "statistics"))
+  # the families as they are (survival = FALSE, as fits were made then):
+  # the recorded fit kept the family of the smallest Cramer-von Mises
+  # statistic, which gofNAC() computes
+  families <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
+  each <- lapply(families, function(f)
+    fitNAC(x, f, tol = 2 / sqrt(nrow(x)), survival = FALSE))
+  statistics <- vapply(each, function(fit) unname(gofNAC(x, fit$model, B = 1)$statistic), 0)
+  names(statistics) <- families
+  expect_identical(statistics, fits$eustock$statistics)
+  got <- each[[which.min(statistics)]]
+  for (part in c("model", "family", "tau", "nodes"))
     expect_identical(unclass(got)[[part]], unclass(fits$eustock)[[part]], label = part)
   set.seed(3)
   U <- rnac(400, recorded$samples[["Gumbel four"]]$model)
   for (f in c("AMH", "Clayton", "Frank", "Gumbel", "Joe")) {
-    got <- fitNAC(U, f, tol = 2 / sqrt(nrow(U)))
+    got <- fitNAC(U, f, tol = 2 / sqrt(nrow(U)), survival = FALSE)
     expect_identical(got$model, fits[[f]]$model, label = f)
     expect_identical(got$nodes, fits[[f]]$nodes, label = f)
   }
   set.seed(4)
   # (the recorded test takes the fit to all 400 rows to the first 120)
-  expect_warning(g <- gofNAC(U[1:120, ], fitNAC(U, "Gumbel", tol = 2 / sqrt(nrow(U))), B = 3),
+  expect_warning(g <- gofNAC(U[1:120, ], fitNAC(U, "Gumbel", tol = 2 / sqrt(nrow(U)),
+                                               survival = FALSE), B = 3),
                  "fit to other data")
   expect_identical(g$statistic, fits$gof$statistic)
   expect_identical(g$p.value, fits$gof$p.value)

@@ -228,7 +228,11 @@ test_that("fitNAC() finds the variables to reflect, or their complement, and the
     expect_identical(fit$model$reflect, fit$reflect)
     expect_lt(max(abs(tauMatrix(fit) - fit$tau)), 0.05, label = method)
     expect_identical(nrow(fit$negative), 0L)
-    expect_identical(nrow(fit$reflect_choice), 2L)
+    # both sets were candidates: the one found and its complement
+    expect_setequal(vapply(fit$candidates$reflected, paste, "", collapse = " "),
+                    c("2 5", "1 3 4 6"))
+    expect_true(fit$searched)
+    expect_output(print(fit), "Reflected to make the data's taus positive: ")
   }
   # the fit's model samples like the data
   set.seed(3)
@@ -238,7 +242,9 @@ test_that("fitNAC() finds the variables to reflect, or their complement, and the
   set.seed(12)
   fit0 <- fitNAC(rnac(500, m), "Gumbel")
   expect_identical(fit0$reflect, integer(0))
-  expect_null(fit0$reflect_choice)
+  expect_false(fit0$searched)
+  # only the survival copula is tried beside it
+  expect_identical(fit0$candidates$reflected, I(list(integer(0), 1:6)))
 })
 
 test_that("the swiss data are fitted with their negative pairs, and without reflection a warning says how", {
@@ -291,12 +297,16 @@ test_that("gofNAC() refits every sample as the data were fitted: reflection, max
   expect_lt(max(g$boot), 0.1)
   # the method says how each sample was fitted
   cases <- list(
-    list(fitNAC(U, "Clayton", method = "ml"),
-         "Cramer-von Mises test of a nested Clayton copula fitted by maximum likelihood with variable 2 reflected, chosen again in every replicate, parametric bootstrap"),
+    list(fitNAC(U, "Clayton", method = "ml", survival = FALSE),
+         "Cramer-von Mises test of a nested Clayton copula fitted by maximum likelihood on the tree chosen by AIC, with variable 2 reflected (chosen again in every replicate), parametric bootstrap"),
+    list(fitNAC(U, "Clayton", method = "ml", tol = 0.1, criterion = "BIC"),
+         "Cramer-von Mises test of a nested Clayton copula fitted by maximum likelihood, with variable 2 reflected (chosen again in every replicate), with survival copulas among the candidates, parametric bootstrap"),
     list(fitNAC(U, model = fit$model),
-         "Cramer-von Mises test of a nested Clayton copula on its given tree with variable 2 reflected, parametric bootstrap"),
-    list(fitNAC(U, c("Gumbel", "Clayton"), method = "ml"),
-         "Cramer-von Mises test of a nested copula (Clayton, chosen among Gumbel, Clayton by the log-likelihood in every replicate) fitted by maximum likelihood with variable 2 reflected, chosen again in every replicate, parametric bootstrap"))
+         "Cramer-von Mises test of a nested Clayton copula on its given tree, with variable 2 reflected, with survival copulas among the candidates, parametric bootstrap"),
+    list(fitNAC(U, c("Gumbel", "Clayton"), method = "ml", criterion = "BIC"),
+         "Cramer-von Mises test of a nested copula (Clayton, chosen among Gumbel, Clayton by BIC in every replicate) fitted by maximum likelihood on the tree chosen by BIC, with variable 2 reflected (chosen again in every replicate), with survival copulas among the candidates, parametric bootstrap"),
+    list(fitNAC(U, c("Gumbel", "Clayton"), survival = FALSE, margins = "known"),
+         "Cramer-von Mises test of a nested copula (Clayton, chosen among Gumbel, Clayton by the log-likelihood in every replicate), with variable 2 reflected (chosen again in every replicate), with known margins, parametric bootstrap"))
   for (cs in cases) {
     g <- gofNAC(U, cs[[1]], B = 2)
     expect_identical(g$method, cs[[2]])
@@ -305,13 +315,16 @@ test_that("gofNAC() refits every sample as the data were fitted: reflection, max
 })
 
 test_that("the Cramer-von Mises statistic of a reflected model is taken on the reflected data", {
-  # the statistic by which fitNAC() chose the variables to reflect
-  fit <- fitNAC(swiss, "Gumbel")
-  chosen <- fit$reflect_choice$reflected == paste(fit$reflect, collapse = ", ")
-  expect_equal(unname(gofNAC(swiss, fit, B = 1)$statistic),
-               fit$reflect_choice$statistic[chosen], tolerance = 1e-14)
   # by hand: the empirical copula of the reflected pseudo-observations
-  # against the copula before reflection
+  # against the copula before reflection, for the swiss fit and for a
+  # model given
+  fit <- fitNAC(swiss, "Gumbel")
+  P <- pobs(swiss)
+  r <- fit$reflect
+  P[, r] <- 1 - P[, r]
+  Cn <- apply(P, 1, function(p) mean(colSums(t(P) <= p) == 6))
+  expect_equal(unname(gofNAC(swiss, fit, B = 1)$statistic),
+               sum((Cn - pnac(P, nacReflect(fit$model, r)))^2), tolerance = 1e-12)
   m <- nacReflect(nacModel("Clayton", 1, 1:2, nacModel("Clayton", 3, 3:4)), c(1, 3))
   set.seed(9)
   x <- rnac(60, m)
