@@ -102,7 +102,7 @@ nac_print_clamps <- function(nodes) {
     cat("Theta lowered to a child's theta for nesting at ",
         nac_nodes_text(nodes$nesting_clamped), "\n", sep = "")
   if (any(nodes$boundary))
-    cat("Estimate at the boundary (a child at its parent's theta or an end of the range), without a standard error, at ",
+    cat("Estimate at the boundary (a child at its parent's theta, an end of the range, or the largest theta the maximisation takes), without a standard error, at ",
         nac_nodes_text(nodes$boundary), "\n", sep = "")
 }
 

@@ -109,6 +109,37 @@ test_that("a maximisation stuck at a boundary that is no maximum starts again", 
   expect_gt(coef(fit)[[2]], 1 - 1e-4)
 })
 
+test_that("an estimate stuck at the largest theta the maximisation takes is at the boundary, with a warning", {
+  # two equal columns: the likelihood rises without bound in theta
+  set.seed(1)
+  u <- runif(200)
+  capped <- c(Clayton = "9.7e+08", Gumbel = "4.85e+08", Joe = "9.7e+08")
+  msg <- "the likelihood of the %s family has no maximum at node %d: it still rises at theta = %s, the largest the maximisation takes; the estimate is left there, at the boundary, without a standard error"
+  for (f in families) {
+    if (f %in% names(capped)) {
+      expect_warning(fit <- fitNAC(cbind(u, u), f, method = "ml"),
+                     sprintf(msg, f, 1L, capped[[f]]), fixed = TRUE)
+    } else {
+      # AMH and Frank stop at the end of their models' range, a boundary
+      # of the model itself
+      expect_no_warning(fit <- fitNAC(cbind(u, u), f, method = "ml"))
+    }
+    expect_identical(fit$nodes$boundary, TRUE, label = f)
+    expect_identical(unname(vcov(fit)), matrix(NA_real_), label = f)
+    expect_identical(unname(confint(fit)), matrix(NA_real_, 1, 2), label = f)
+    expect_output(print(fit), "without a standard error, at node 1")
+  }
+  # a child stuck there: held at its estimate, its parent keeps a
+  # standard error
+  x <- rnac(200, nacModel("Clayton", 1, 1:2))[, c(1, 1, 2)]
+  expect_warning(fit <- fitNAC(x, "Clayton", method = "ml"),
+                 "has no maximum at node 2: ", fixed = TRUE)
+  expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
+  expect_identical(is.na(vcov(fit)), matrix(c(FALSE, TRUE, TRUE, TRUE), 2,
+                                            dimnames = dimnames(vcov(fit))))
+  expect_gt(vcov(fit)[1, 1], 0)
+})
+
 test_that("several families are each fitted and the largest likelihood kept", {
   set.seed(103)
   th <- tau2theta("Joe", c(0.3, 0.6))
