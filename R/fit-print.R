@@ -8,19 +8,21 @@ nac_var_text <- function(v, names) {
 }
 
 print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
+  fit <- x
+  x <- nac_method_fit(x, "print", "x")
   cat(nac_fit_text(x, digits), "\n", sep = "")
   if (!is.null(x$loglik))
     cat(nac_loglik_text(x$loglik, x$df, digits), "\n", sep = "")
   if (!is.null(x$choice))
     nac_print_choice(x$choice, x$family, digits)
-  print(x$model, digits = digits)
+  nac_print_model(x$model, digits)
   nm <- colnames(x$tau)
   if (!is.null(nm))
     cat("Variables:", paste(seq_along(nm), nm, sep = " = ", collapse = ", "),
         "\n")
   nac_print_reflect(x, digits)
   nac_print_clamps(x$nodes)
-  invisible(x)
+  invisible(fit)
 }
 
 ## The variables a fit reflected, why, and the taus that stayed clearly
@@ -107,6 +109,7 @@ nac_print_clamps <- function(nodes) {
 }
 
 summary.nacFit <- function(object, ...) {
+  object <- nac_method_fit(object, "summary")
   se <- if (!is.null(object$vcov)) sqrt(pmax(diag(object$vcov), 0))
   structure(list(family = object$family, n = object$n, tol = object$tol,
                  d = nrow(object$tau), names = colnames(object$tau),

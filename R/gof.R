@@ -58,17 +58,13 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
   n <- nrow(x)
   fit <- NULL
   if (inherits(model, "nacFit")) {
-    fit <- model
+    fit <- nac_check_fit(model, "model", call)
     tol <- fit$tol
-    if (!is.null(tol))
-      tol <- check_number(tol, "model$tol", 0, call = call)
     model <- fit$model
   } else {
-    if (!inherits(model, "nacModel"))
-      check_fail("'model' must be a nacModel() or fitNAC() object", call)
+    model <- check_model(model, call = call)
     tol <- NULL                        # the default of fitNAC()
   }
-  model <- check_model(model, call = call)
   if (nac_dim(model) != ncol(x))
     check_fail(sprintf("'model' must have dimension %d, the number of columns of 'x'",
                        ncol(x)), call)

@@ -64,7 +64,7 @@ as.dendrogram.nacModel <- function(object, labels = NULL, ...) {
 
 as.dendrogram.nacFit <- function(object, labels = colnames(object$tau), ...) {
   call <- nac_method_call("as.dendrogram", sys.call())
-  model <- check_model(object$model, "object$model", call = call)
+  model <- nac_check_fit(object, "object", call)$model
   nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
 }
 
@@ -97,7 +97,7 @@ plot.nacModel <- function(x, labels = NULL, main = NULL,
 plot.nacFit <- function(x, labels = colnames(x$tau), main = NULL,
                         ylab = "Kendall's tau", ...) {
   call <- nac_method_call("plot", sys.call())
-  model <- check_model(x$model, "x$model", call = call)
+  model <- nac_check_fit(x, "x", call)$model
   dend <- nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
   nac_plot_tree(dend, model$family, main, ylab, ...)
 }

@@ -361,3 +361,69 @@ test_that("bad arguments of the fit and its methods are refused in the caller's 
     expect_identical(conditionCall(tryCatch(eval(cs[[1]]), error = identity)), cs[[1]])
   }
 })
+
+test_that("a fit changed by hand is refused alike by every method and function that takes it", {
+  set.seed(111)
+  x <- rnac(60, nacModel("Gumbel", 2, 1, nacModel("Gumbel", 4, 2:3)))
+  fit <- fitNAC(x, "Gumbel")
+  expect_identical(nrow(fit$nodes), 2L)
+  u <- pobs(x)
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  # each change and its message, NAME standing for the argument's name
+  edits <- list(
+    list(quote(f$model$theta <- 0),
+         "'theta' must be a single number in [1, 1e+300] for the Gumbel family"),
+    list(quote(f$model$theta <- 1.5),
+         "'NAME$model' must be the fitted model: its theta or variables differ from those of 'NAME$nodes' at node 1"),
+    list(quote(f$model$vars <- 1:2),
+         "'vars' and 'children' must not share variables (variable 2 appears twice)"),
+    list(quote(f$model <- NULL), "'NAME$model' must be a nacModel() object"),
+    list(quote(f$nodes$theta[2] <- 9),
+         "'NAME$model' must be the fitted model: its theta or variables differ from those of 'NAME$nodes' at node 2"),
+    list(quote(f$nodes <- f$nodes[1, ]), "'NAME$nodes' must be the table of the 2 nodes of 'NAME$model'"),
+    list(quote(f$family <- "Clayton"), "'NAME$family' must be \"Gumbel\", the family of 'NAME$model'"),
+    list(quote(f$reflect <- 1L), "'NAME$reflect' must be the variables that 'NAME$model' reflects (none)"),
+    list(quote(f$n <- 2.5), "'NAME$n' must be a single whole number in [3, 2147483647]"),
+    list(quote(f$tau <- f$tau[1:2, 1:2]), "'NAME$tau' must be the 3 x 3 matrix of Kendall's tau of the data"),
+    list(quote(f$df <- 3), "'NAME$df' must be 2, the number of nodes of 'NAME$model'"),
+    list(quote(f$loglik <- "a"), "'NAME$loglik' must be NULL or a single number"),
+    list(quote(f$vcov <- diag(3)), "'NAME$vcov' must be NULL or a 2 x 2 numeric matrix"),
+    list(quote(f$method <- "zzz"), "'NAME$method' must be one of \"tau\", \"ml\""),
+    list(quote(f$tol <- -1), "'NAME$tol' must be a single number in [0, Inf)"),
+    list(quote(f$control$family <- "Nope"),
+         "'NAME$control$family' must be one or more of \"AMH\", \"Clayton\", \"Frank\", \"Gumbel\", \"Joe\""),
+    list(quote(f$control$family <- "Joe"),
+         "'NAME$control$family' must include \"Gumbel\", the family of the fit"),
+    list(quote(f$control$method <- "zzz"), "'NAME$control$method' must be \"tau\", the method of the fit"),
+    list(quote(f$control$method <- "ml"), "'NAME$control$method' must be \"tau\", the method of the fit"),
+    list(quote(f$control$model <- nacModel("Gumbel", 2, 1:2)),
+         "'NAME$control$model' must have dimension 3, that of the fit"),
+    list(quote(f$control$reflect <- NA), "'NAME$control$reflect' must be TRUE or FALSE"),
+    list(quote(f$control <- NULL),
+         "'NAME$control' must be the list of the fit's procedure (family, tol, method, model, reflect)"))
+  # each call and the name its messages give the fit
+  calls <- list(
+    object = alist(coef(f), vcov(f), confint(f), summary(f), logLik(f), nobs(f),
+                   simulate(f), as.dendrogram(f)),
+    x = alist(print(f), plot(f)),
+    model = alist(tauMatrix(f), tailMatrix(f), rnac(2, f), pnac(u, f), dnac(u, f),
+                  rosenblatt(u, f), gofNAC(x, f, B = 1), fitNAC(x, model = f),
+                  nacReflect(f, 1)))
+  for (e in edits) {
+    f <- fit
+    eval(e[[1]])
+    for (name in names(calls)) for (call in calls[[name]]) {
+      what <- paste(deparse(e[[1]]), "then", deparse(call))
+      out <- capture.output(err <- tryCatch(eval(call), error = identity))
+      expect_identical(conditionMessage(err), gsub("NAME", name, e[[2]], fixed = TRUE),
+                       label = what)
+      expect_identical(conditionCall(err), call, label = what)
+      expect_identical(out, character(0), label = what)
+    }
+  }
+  # the fit unchanged is taken by all of them
+  f <- fit
+  for (call in unlist(calls))
+    expect_no_error(capture.output(eval(call)), message = deparse(call))
+})
