@@ -154,6 +154,6 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
     return(rnac_given(n, model, gv))
   }
   if (n > blocksize)
-    return(rnac_blocks(n, model, approx, blocksize))
+    return(rnac_blocks(n, model, approx, blocksize, call = call))
   rnac_stream(n, model, approx)
 }

@@ -180,6 +180,14 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     Without \pkg{future}, the blocks are drawn one after the other in
     this session, with the same result.
 
+    A call interrupted (or stopped by an error) before it has collected
+    its blocks stops the workers that still compute them (under
+    \code{multisession}, whose workers are local processes) and sets the
+    plan anew with fresh workers, saying so, so that the next call does
+    not wait for the old ones; a worker lost (killed, or its connection
+    broken) gives an error that says so, and the workers are restarted
+    in the same way for the next call.
+
     Each block signals one step of progress through \pkg{progressr}, when
     installed.  Nothing is shown unless progress is reported, as with
     \code{progressr::with_progress()} or
