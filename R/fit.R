@@ -39,6 +39,7 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
                   call = call)
+  nac_check_fit_memory(nrow(x), ncol(x), call = call)
   method <- if (identical(method, c("tau", "ml"))) "tau"
             else check_choice(method, "method", c("tau", "ml"), call = call)
   if (is.null(model)) {

@@ -72,6 +72,7 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
     method <- "cvm"
   method <- check_choice(method, "method", c("cvm", "rosenblatt"), call)
   B <- check_whole(B, "B", 1, call = call)
+  nac_check_fit_memory(n, ncol(x), min(B, nac_future_workers()), call)
   R <- nac_ranks(x)
   if (!is.null(fit))
     nac_warn_other_data(fit, n, nac_tau(R), call)

@@ -115,6 +115,15 @@ nac_progress <- function(steps) {
     function(...) invisible(NULL)
 }
 
+## The number of workers of the future plan where rnac() and gofNAC() send
+## futures to it (future installed, a plan other than sequential), else 0.
+nac_future_workers <- function() {
+  if (!requireNamespace("future", quietly = TRUE) ||
+      inherits(future::plan(), "sequential"))
+    return(0L)
+  as.integer(future::nbrOfWorkers())
+}
+
 ## n observations (n > blocksize) in blocks, as described above, through
 ## the future framework when 'with_future' and in a loop otherwise, errors
 ## of the framework reported in 'call'.  After the call the caller's
