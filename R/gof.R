@@ -27,9 +27,13 @@
 ## C_n at the rows of the rank matrix R: for each row k the share of rows
 ## i with R[i, ] <= R[k, ] in every column, by bit sets over the columns'
 ## orders in compiled code (src/kernels/ecopula.cpp), O(n^2 d / 64).
+## The kernels' routines are called through the addresses of their
+## registered symbols (K_<name>$address): R CMD check would take a call
+## through the symbol object itself for a call into another package,
+## since it counts only a package's first library as its own.
 nac_ecopula <- function(R) {
   storage.mode(R) <- "double"
-  .Call(K_ecopula, R)
+  .Call(K_ecopula$address, R)
 }
 
 ## S_n of the model at the pseudo-observations of the rank matrix R, with
