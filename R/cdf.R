@@ -102,9 +102,12 @@ pnac_flat <- function(fam, model, u) {
 ## numeric vector of length d (one point), or a matrix or data frame with d
 ## columns, values in [0, 1] (in (0, 1) with 'open') or NA; columns
 ## (or a vector's elements) named as the model's variables are taken by
-## name.  Returns list(u = the n x d double matrix without names, in the
-## model's order, model, names = its column names).
-nac_points <- function(u, model, call, open = FALSE) {
+## name; refused where the evaluation, whose result has 'columns' values
+## a point, would not fit the memory available.  Returns list(u = the
+## n x d double matrix without names, in the model's order, model, names =
+## its column names).
+nac_points <- function(u, model, call, open = FALSE, columns = 1L,
+                       temps = 16) {
   model <- check_named_model(model, call = call)
   check_given(u, "u", call)
   d <- nac_dim(model)
@@ -125,11 +128,9 @@ nac_points <- function(u, model, call, open = FALSE) {
   u <- nac_match_columns(u, model$names, "u", call)
   names <- colnames(u)
   dimnames(u) <- NULL
-  ## u in doubles, the terms of a node's variables and the temporaries of
-  ## the generators take about four times the values of u
-  check_memory(32 * as.double(nrow(u)) * d, 32 * d, "u",
-               function(k) sprintf("have at most %s rows for a model of dimension %d", k, d),
-               "the evaluation", call)
+  check_peak(function(k) nac_peak_points(k, d, columns, temps), nrow(u), "u",
+             function(k) sprintf("have at most %s rows for a model of dimension %d", k, d),
+             8 * as.double(nrow(u)) * columns, call)
   storage.mode(u) <- "double"
   if (open) {
     if (if (anyNA(u)) any(u <= 0 | u >= 1, na.rm = TRUE)
@@ -139,6 +140,20 @@ nac_points <- function(u, model, call, open = FALSE) {
              else length(u) && (min(u) < 0 || max(u) > 1))
     check_fail("'u' must have values in [0, 1]", call)
   list(u = u, model = model, names = names)
+}
+
+## The most values of a block of rows of the evaluations (pnac(), and
+## the points of dnac() and rosenblatt() in their blocks, whose sizes the
+## plans set to about as many): a few matrices of this many doubles are
+## the temporaries of a block, whatever the number of rows.
+nac_block_values <- 2^20
+
+## TRUE for the rows of the matrix u with an NA, formed column by column,
+## so that no matrix of the size of u is made.
+nac_rows_na <- function(u) {
+  na <- logical(nrow(u))
+  for (j in seq_len(ncol(u))) na <- na | is.na(u[, j])
+  na
 }
 
 ## With 'log.p' the logarithm of psi(T) is taken from log T directly
@@ -157,24 +172,46 @@ pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE, given = NULL) {
     log.p <- check_flag(log.p, "log.p", call)
     return(pnac_given(u, model, given, lower.tail, log.p, call))
   }
-  pts <- nac_points(u, model, call)
+  pts <- nac_points(u, model, call, temps = 6)
   lower.tail <- check_flag(lower.tail, "lower.tail", call)
   log.p <- check_flag(log.p, "log.p", call)
   u <- pts$u
   model <- pts$model
-  refl <- nac_reflected(model, ncol(u))
+  n <- nrow(u)
+  d <- ncol(u)
+  refl <- nac_reflected(model, d)
   ## the variables whose event is U_j > x_j: unreflected ones for the
   ## upper tail, reflected ones for the lower tail (1 - U_j <= u_j)
   upper <- if (lower.tail) refl else !refl
+  if (sum(upper) > nac_events_max)
+    check_fail(sprintf(paste("'lower.tail' must be %s for this model: with %d",
+                             "variables whose event is an upper one (U_j > x_j)",
+                             "the probability would be a sum of 2^%d values",
+                             "of the distribution function; at most %d are",
+                             "taken"), if (lower.tail) "FALSE" else "TRUE",
+                       sum(upper), sum(upper), nac_events_max), call)
+  ## the rows in blocks of at most nac_block_values values, each row's
+  ## value being that of the whole matrix (the chunks of subsets of the
+  ## upper events are those of all n rows), so that the temporaries of the
+  ## evaluation stay bounded
+  per <- max(1, floor(2^22 / max(1, n * d)))
+  size <- max(1L, floor(nac_block_values / max(1L, d)))
+  if (n <= size)
+    return(pnac_rows(u, model, refl, upper, log.p, per))
+  out <- numeric(n)
+  for (first in seq(1, n, by = size)) {
+    b <- first:min(n, first + size - 1)
+    out[b] <- pnac_rows(u[b, , drop = FALSE], model, refl, upper, log.p, per)
+  }
+  out
+}
+
+## The values of pnac() at the rows of u (the reflected variables 'refl',
+## those with an upper event 'upper'), the subsets of the upper events
+## taken 'per' at a time.
+pnac_rows <- function(u, model, refl, upper, log.p, per) {
   if (any(upper)) {
-    if (sum(upper) > nac_events_max)
-      check_fail(sprintf(paste("'lower.tail' must be %s for this model: with %d",
-                               "variables whose event is an upper one (U_j > x_j)",
-                               "the probability would be a sum of 2^%d values",
-                               "of the distribution function; at most %d are",
-                               "taken"), if (lower.tail) "FALSE" else "TRUE",
-                         sum(upper), sum(upper), nac_events_max), call)
-    out <- pnac_events(u, model, upper, refl)
+    out <- pnac_events(u, model, upper, refl, per)
     if (log.p) out <- log(out)
   } else {
     fam <- nac_family_get(model$family)
@@ -188,7 +225,7 @@ pnac <- function(u, model, lower.tail = TRUE, log.p = FALSE, given = NULL) {
     }
   }
   if (anyNA(u))
-    out[rowSums(is.na(u)) > 0] <- NA_real_
+    out[nac_rows_na(u)] <- NA_real_
   out
 }
 
@@ -209,9 +246,10 @@ nac_events_max <- 20L
 ## each, is relative to the smaller of C and 1 - C: the result has an
 ## absolute error of about 2^|H| 1e-16 min(C, 1 - C), the terms' largest.
 ## 1 - C comes from log T through the family's psi1m_lt, accurate where C
-## is near 1.  The rows of all subsets of a chunk go through pnac_logT()
-## at once.  Values are clamped into [0, 1].
-pnac_events <- function(u, model, upper, comp) {
+## is near 1.  The rows of all subsets of a chunk of 'per' subsets go
+## through pnac_logT() at once.  Values are clamped into [0, 1].
+pnac_events <- function(u, model, upper, comp,
+                        per = max(1, floor(2^22 / max(1, nrow(u) * ncol(u))))) {
   n <- nrow(u)
   d <- ncol(u)
   H <- which(upper)
@@ -219,10 +257,9 @@ pnac_events <- function(u, model, upper, comp) {
   nS <- 2^k
   fam <- nac_family_get(model$family)
   pos_C <- neg_C <- pos_D <- neg_D <- numeric(n)
-  ok <- rowSums(is.na(u)) == 0
+  ok <- !nac_rows_na(u)
   u[!ok, ] <- 0.5
-  ## subsets S in chunks of at most about 2^22 values of y
-  per <- max(1, floor(2^22 / max(1, n * d)))
+  ## subsets S in chunks of 'per', at most about 2^22 values of y
   for (s0 in seq(0, nS - 1, by = per)) {
     s <- s0:min(nS - 1, s0 + per - 1)
     ## bit b of s: the b-th upper variable is in S

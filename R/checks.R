@@ -232,12 +232,15 @@ format_bytes <- function(bytes) {
   paste(format(signif(bytes / 1000^k, 2)), units[k + 1])
 }
 
+## Calls that take at most this many bytes do not ask the system.
+nac_memory_ask <- 2^31
+
 ## Stops, before a call allocates 'bytes' of memory, when they exceed what
 ## the system has available, with "'<name>' must <must>: <what> would take
 ## <bytes>, and <available> of memory is available".  'must' is formed by
 ## must(<the largest count that fits>) from the count per byte 'per'.
 check_memory <- function(bytes, per, name, must, what, call = check_caller()) {
-  if (bytes > 2^31) {                  # the system is asked only then
+  if (bytes > nac_memory_ask) {        # the system is asked only then
     avail <- nac_memory_available()
     if (bytes > avail)
       check_fail(sprintf("'%s' must %s here: %s would take %s, and %s of memory is available",
@@ -245,4 +248,93 @@ check_memory <- function(bytes, per, name, must, what, call = check_caller()) {
                          format_bytes(bytes), format_bytes(avail)), call)
   }
   invisible(TRUE)
+}
+
+## Stops, before a call allocates anything, when the memory it takes at
+## its peak, peak(count) bytes for the count 'count' (a number of rows or
+## observations, peak() increasing in it), exceeds what the system has
+## available, with "'<name>' must <must> here: the call would take about
+## <bytes> at its peak (its result <result>), and <available> of memory is
+## available" (without the result where 'result' is NULL).  'must' is
+## formed by must(<the largest count that fits>), found by bisection on
+## peak().
+check_peak <- function(peak, count, name, must, result = NULL,
+                       call = check_caller()) {
+  bytes <- peak(count)
+  if (bytes > nac_memory_ask) {        # the system is asked only then
+    avail <- nac_memory_available()
+    if (bytes > avail) {
+      lo <- 0
+      hi <- count
+      while (hi - lo > 1) {
+        mid <- floor((lo + hi) / 2)
+        if (peak(mid) <= avail) lo <- mid else hi <- mid
+      }
+      check_fail(sprintf("'%s' must %s here: the call would take about %s at its peak%s, and %s of memory is available",
+                         name, must(format(lo, scientific = FALSE)),
+                         format_bytes(bytes),
+                         if (is.null(result)) ""
+                         else sprintf(" (its result %s)", format_bytes(result)),
+                         format_bytes(avail)), call)
+    }
+  }
+  invisible(TRUE)
+}
+
+## The memory that the layer's calls take at their peak, in bytes, as
+## functions of the number of rows n (or observations) and the dimension
+## d: each is the largest allocations of the call and the garbage that R's
+## collector lets them leave before it runs, measured by the high-water
+## mark of the resident memory of calls from 1e5 to 4e7 rows
+## (bench/memory.R, bench/MEMORY.md), and rounded up.  Blocks of rows
+## (pnac(), dnac(), rosenblatt(), rnac(given =)) take at most
+## nac_peak_block bytes whatever n.
+nac_peak_block <- 2^27
+
+## rnac(): the result and as much again (the columns written into it and
+## the garbage they leave), and 16 doubles a row of a block
+## ('blocksize', Inf for one stream), in this session; under a parallel
+## plan the groups of blocks in flight and on 'workers' workers add a third
+## result.  Given values ('given') draw their uniforms into the result and
+## run the inverse transform in place, block by block: three results, 16
+## doubles a row and a block.
+nac_peak_rnac <- function(n, d, blocksize = Inf, workers = 0L, given = FALSE) {
+  result <- 8 * as.double(n) * d
+  if (given)
+    return(3 * result + 128 * as.double(n) + nac_peak_block)
+  rows <- min(as.double(n), blocksize)
+  if (workers > 0L)
+    3 * result + 128 * rows * workers
+  else 2 * result + 128 * rows
+}
+
+## pnac(), dnac() and rosenblatt(): a copy of the points, the result of
+## 'columns' values a point (d for rosenblatt()) and 'temps' doubles a row
+## of temporaries (about 16 for dnac() and rosenblatt(), 6 for pnac(),
+## which evaluates blocks of rows alone).
+nac_peak_points <- function(n, d, columns = 1L, temps = 16)
+  8 * as.double(n) * (d + columns + temps) + nac_peak_block
+
+## fitNAC(): the ranks and their copies, the concordance counts of each
+## observation (P = d (d - 1) / 2 pairs of doubles a row, twice), the
+## taus' and the likelihood's temporaries; gofNAC() holds the ranks and
+## one such fit per process at once, in this session and on each worker.
+nac_peak_fit <- function(n, d) {
+  P <- d * (d - 1) / 2
+  8 * as.double(n) * (8 * d + 2 * P + 48) + nac_peak_block
+}
+
+## Stops where fitting n observations of d variables would not fit the
+## memory available: one fit (fitNAC()), or with 'workers' given
+## (gofNAC()'s replicates) this session's data and ranks and a fit in this
+## session or at once on each of 'workers' workers of the future plan.
+nac_check_fit_memory <- function(n, d, workers = NULL, call) {
+  check_peak(function(k)
+    if (is.null(workers)) nac_peak_fit(k, d)
+    else 16 * as.double(k) * d + max(1L, workers) * nac_peak_fit(k, d), n, "x",
+    function(k) sprintf("have at most %s rows for %d columns%s", k, d,
+                        if (length(workers) && workers > 0L)
+                          sprintf(" and %d %s", workers, if (workers == 1L) "worker" else "workers")
+                        else ""),
+    call = call)
 }

@@ -450,16 +450,16 @@ nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u)),
       storage.mode(u) <- "double"
     return(.Call(K_dens_log$address, nat, u, if (any(comp)) comp))
   }
-  ## the point's coordinates 0 and 1: u_j, or 1 - u_j where comp is TRUE
-  at0 <- u == 0
-  at1 <- u == 1
-  if (any(comp)) {
-    at0[, comp] <- u[, comp] == 1
-    at1[, comp] <- u[, comp] == 0
+  ## the rows with a coordinate 0, or a differentiated one 1, of the point
+  ## (u_j, or 1 - u_j where comp is TRUE), column by column
+  edge <- logical(n)
+  cm <- if (is.null(comp)) logical(ncol(u)) else comp
+  for (j in seq_len(ncol(u))) {
+    x <- u[, j]
+    edge <- edge | x == if (cm[j]) 1 else 0
+    if (diff[j])
+      edge <- edge | x == if (cm[j]) 0 else 1
   }
-  edge <- rowSums(at0) > 0
-  if (any(diff))
-    edge <- edge | rowSums(at1[, diff, drop = FALSE]) > 0
   rows <- which(!edge)
   size <- dens_block_rows(plan)
   if (!any(comp))
@@ -478,11 +478,9 @@ dnac <- function(u, model, log = FALSE) {
   pts <- nac_points(u, model, call)
   log <- check_flag(log, "log", call)
   u <- pts$u
-  if (anyNA(u)) {
-    na <- rowSums(is.na(u)) > 0
-    out <- rep(NA_real_, nrow(u))
-    out[!na] <- nac_dlog(u[!na, , drop = FALSE], pts$model,
-                         rep(TRUE, ncol(u)))
-  } else out <- nac_dlog(u, pts$model, rep(TRUE, ncol(u)))
+  na <- nac_rows_na(u)
+  out <- rep(NA_real_, nrow(u))
+  out[!na] <- nac_dlog(if (any(na)) u[!na, , drop = FALSE] else u, pts$model,
+                       rep(TRUE, ncol(u)))
   if (log) out else exp(out)
 }

@@ -29,10 +29,13 @@ amh_psi <- function(t, theta) (1 - theta) / (expm1(t) + (1 - theta))
 
 amh_psi_lt <- function(lt, theta) amh_psi(exp(lt), theta)
 
-## 1 - psi(t) = (e^t - 1) / (e^t - theta), from lt = log t
+## 1 - psi(t) = (e^t - 1) / (e^t - theta), from lt = log t; 1 where
+## e^t - 1 overflows (t = Inf at u_j = 0), whose quotient would be NaN
 amh_psi1m_lt <- function(lt, theta) {
   em <- exp(logexpm1_lt(lt))
-  em / (em + (1 - theta))
+  out <- em / (em + (1 - theta))
+  out[which(em == Inf)] <- 1
+  out
 }
 
 ## psi^{-1}(u) = log(1 + (1 - theta)(1 - u) / u)

@@ -5,6 +5,9 @@
 ## covariance matrix, the log-likelihood, the
 ## number of observations, confidence intervals and samples like the data.
 
+## Every method checks the fit as a whole first (nac_check_fit()), once,
+## and answers from the checked fit.
+
 ## The call of a method as the user wrote it, with the generic's name in
 ## place of the method's (confint(fit, level = 2), not
 ## confint.nacFit(fit, level = 2)).
@@ -13,30 +16,45 @@ nac_method_call <- function(generic, call) {
   call
 }
 
-coef.nacFit <- function(object, ...) {
-  fam <- nac_family_get(object$family)
-  if (nac_npar(fam) == 1L)
-    return(setNames(object$nodes$theta, nac_theta_names(nrow(object$nodes))))
-  lay <- nac_coef_layout(fam, object$nodes$parent)
-  setNames(nac_coef_of(lay, nac_table_par_list(object$nodes, fam)), lay$names)
+## The fit 'object' of a method of 'generic' checked as a whole, in the
+## method's call (that of the frame this one was called from, also where
+## it is called in an argument).
+nac_method_fit <- function(object, generic, name = "object") {
+  call <- nac_method_call(generic, sys.call(sys.parent()))
+  nac_check_fit(object, name, call)
 }
 
-vcov.nacFit <- function(object, ...) object$vcov
+## The coefficients of a checked fit, named: the nodes' thetas, or the
+## coefficients of its family's layout (a shared theta, a delta per node).
+nac_fit_coef <- function(fit) {
+  fam <- nac_family_get(fit$family)
+  if (nac_npar(fam) == 1L)
+    return(setNames(fit$nodes$theta, nac_theta_names(nrow(fit$nodes))))
+  lay <- nac_coef_layout(fam, fit$nodes$parent)
+  setNames(nac_coef_of(lay, nac_table_par_list(fit$nodes, fam)), lay$names)
+}
 
-logLik.nacFit <- function(object, ...)
-  structure(object$loglik, df = object$df, nobs = object$n,
-            class = "logLik")
+coef.nacFit <- function(object, ...)
+  nac_fit_coef(nac_method_fit(object, "coef"))
 
-nobs.nacFit <- function(object, ...) object$n
+vcov.nacFit <- function(object, ...) nac_method_fit(object, "vcov")$vcov
+
+logLik.nacFit <- function(object, ...) {
+  fit <- nac_method_fit(object, "logLik")
+  structure(fit$loglik, df = fit$df, nobs = fit$n, class = "logLik")
+}
+
+nobs.nacFit <- function(object, ...) nac_method_fit(object, "nobs")$n
 
 ## Wald intervals theta +- z se, clipped to the range of each coefficient
 ## (the nesting condition is a condition on pairs of nodes, which marginal
 ## intervals do not keep).  NA where there is no standard error.
 confint.nacFit <- function(object, parm, level = 0.95, ...) {
   call <- nac_method_call("confint", sys.call())
+  object <- nac_check_fit(object, "object", call)
   level <- check_number(level, "level", 0, 1, lower_open = TRUE,
                         upper_open = TRUE, call = call)
-  cf <- coef(object)
+  cf <- nac_fit_coef(object)
   pnames <- names(cf)
   if (missing(parm))
     parm <- pnames
@@ -52,7 +70,8 @@ confint.nacFit <- function(object, parm, level = 0.95, ...) {
   a <- (1 - level) / 2
   pct <- paste(format(100 * c(a, 1 - a), trim = TRUE, scientific = FALSE,
                       digits = 3), "%")
-  se <- sqrt(pmax(diag(object$vcov), 0))[parm]
+  se <- if (is.null(object$vcov)) rep(NA_real_, length(parm))
+        else sqrt(pmax(diag(object$vcov), 0))[parm]
   z <- qnorm(1 - a)
   lay <- nac_coef_layout(nac_family_get(object$family), object$nodes$parent)
   lower <- setNames(lay$lower, lay$names)[parm]
@@ -73,8 +92,9 @@ simulate.nacFit <- function(object, nsim = 1, seed = NULL, ...) {
   nsim <- check_whole(nsim, "nsim", 1, call = call)
   if (!is.null(seed))
     seed <- check_whole(seed, "seed", call = call)
-  model <- check_model(object$model, "object$model", call = call)
-  n <- check_count(object$n, "object$n", call = call)
+  object <- nac_check_fit(object, "object", call)
+  model <- object$model
+  n <- object$n
   genv <- globalenv()
   if (!exists(".Random.seed", envir = genv, inherits = FALSE))
     runif(1)

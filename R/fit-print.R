@@ -8,20 +8,22 @@ nac_var_text <- function(v, names) {
 }
 
 print.nacFit <- function(x, digits = getOption("digits") - 3L, ...) {
+  fit <- x
+  x <- nac_method_fit(x, "print", "x")
   cat(nac_fit_text(x, digits), "\n", sep = "")
   if (!is.null(x$loglik))
     cat(nac_loglik_text(x$loglik, x$df, digits), "\n", sep = "")
   if (!is.null(x$vcov))
     cat("Standard errors: ", nac_se_text(x$se_type), "\n", sep = "")
   nac_print_candidates(x, digits)
-  print(x$model, digits = digits)
+  nac_print_model(x$model, digits)
   nm <- colnames(x$tau)
   if (!is.null(nm))
     cat("Variables:", paste(seq_along(nm), nm, sep = " = ", collapse = ", "),
         "\n")
   nac_print_reflect(x)
   nac_print_clamps(x$nodes, x$family)
-  invisible(x)
+  invisible(fit)
 }
 
 ## The variables a fit reflected to make the data's taus positive, and the
@@ -113,11 +115,12 @@ nac_print_clamps <- function(nodes, family) {
                 paste0(toupper(substring(p, 1, 1)), substring(p, 2)), p),
         nac_nodes_text(nodes$nesting_clamped), "\n", sep = "")
   if (any(nodes$boundary))
-    cat("Estimate at the boundary (a child at its parent's theta or an end of the range), without a standard error, at ",
+    cat("Estimate at the boundary (a child at its parent's theta, an end of the range, or the largest theta the maximisation takes), without a standard error, at ",
         nac_nodes_text(nodes$boundary), "\n", sep = "")
 }
 
 summary.nacFit <- function(object, ...) {
+  object <- nac_method_fit(object, "summary")
   se <- if (!is.null(object$vcov)) sqrt(pmax(diag(object$vcov), 0))
   structure(list(family = object$family, n = object$n, tol = object$tol,
                  d = nrow(object$tau), names = colnames(object$tau),

@@ -50,6 +50,7 @@ fitNAC <- function(x, family, tol = NULL, method = c("tau", "ml"),
   call <- sys.call()
   x <- check_data(x, min_rows = 3L, min_cols = 2L, nonconstant = TRUE,
                   call = call)
+  nac_check_fit_memory(nrow(x), ncol(x), call = call)
   method <- nac_check_default(method, "method", c("tau", "ml"), call)
   criterion <- nac_check_default(criterion, "criterion", c("AIC", "BIC"), call)
   margins <- nac_check_default(margins, "margins", c("ranks", "known"), call)
@@ -319,7 +320,7 @@ nac_choose_ml <- function(cands, data, control, call, light) {
   fit$optim <- ml$optim
   fit$vcov <- if (!light && !data$known)
     nac_ml_sandwich(unname(ml$theta), nac_ml_skeleton(ml$model), cb$data$u,
-                    ml$vcov)
+                    ml$vcov, ml$bounds)
   else ml$vcov
   fit$se_type <- if (data$known) "known" else "ranks"
   fit$candidates <- if (length(cands) > 1L)

@@ -69,13 +69,14 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
   n <- nrow(x)
   fit <- NULL
   if (inherits(model, "nacFit")) {
-    fit <- model
+    fit <- nac_check_fit(model, "model", call)
     control <- nac_gof_control(fit, call)
+    named <- fit
     model <- fit$model
-  } else if (!inherits(model, "nacModel"))
-    check_fail("'model' must be a nacModel() or fitNAC() object", call)
-  named <- if (is.null(fit)) model else fit
-  model <- check_model(model, call = call)
+  } else {
+    named <- model
+    model <- check_model(model, call = call)
+  }
   if (nac_dim(model) != ncol(x))
     check_fail(sprintf("'model' must have dimension %d, the number of columns of 'x'",
                        ncol(x)), call)
@@ -85,6 +86,7 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
     method <- "cvm"
   method <- check_choice(method, "method", c("cvm", "rosenblatt"), call)
   B <- check_whole(B, "B", 1, call = call)
+  nac_check_fit_memory(n, ncol(x), min(B, nac_future_workers()), call)
   margins <- if (is.null(fit)) "ranks" else control$margins
   if (margins == "known")
     nac_check_copula_scale(x, call)
@@ -107,7 +109,7 @@ gofNAC <- function(x, model, method = c("cvm", "rosenblatt"), B = 200) {
     progress()
     statistic(db, mb)
   }
-  Sb <- nac_replicates(B, replicate_S)
+  Sb <- nac_replicates(B, replicate_S, call)
   structure(list(statistic = if (method == "cvm") c(S_n = S) else c(A_n = S),
                  parameter = c(B = B),
                  p.value = (1 + sum(Sb >= S)) / (B + 1),
@@ -173,12 +175,30 @@ nac_gof_what <- function(model, control, names = NULL) {
 ## The values of replicate(b) for b = 1..B as a vector: by
 ## future.apply::future_lapply() (each replicate on its own stream from
 ## the seed) where future.apply is installed, else one after the other.
-nac_replicates <- function(B, replicate) {
-  out <- if (requireNamespace("future.apply", quietly = TRUE))
+## Under a plan other than future's sequential one the replicates go
+## through the recovery of the plan that rnac()'s blocks go through
+## (nac_future_guard(), parallel.R), errors of the framework reported in
+## 'call': future_lapply() holds its futures, so under a multisession plan
+## the cluster of the workers is learnt first from a future that does
+## nothing, and all of its workers are stopped if the call stops early.
+nac_replicates <- function(B, replicate, call = NULL) {
+  if (!requireNamespace("future.apply", quietly = TRUE))
+    return(unlist(lapply(seq_len(B), replicate)))
+  run <- function()
     future.apply::future_lapply(seq_len(B), replicate, future.seed = TRUE,
                                 future.packages = "velmora")
-  else lapply(seq_len(B), replicate)
-  unlist(out)
+  if (inherits(future::plan(), "sequential"))
+    return(unlist(run()))
+  cluster <- NULL
+  unlist(nac_future_guard({
+    if (inherits(future::plan(), "multisession")) {
+      probe <- future::future(NULL, globals = FALSE, seed = FALSE,
+                              label = "gofNAC-workers")
+      future::value(probe)
+      cluster <- nac_held_cluster(list(probe))
+    }
+    run()
+  }, "gofNAC()", "replicates", call, function() cluster))
 }
 
 ## The Anderson-Darling statistic of the chi-square combination of the

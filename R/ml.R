@@ -52,7 +52,12 @@
 ## a bound of the parameter space (a child at its parent's theta, a root at
 ## the end of the family's range, e.g. independence) is at the boundary:
 ## there the likelihood need not be flat and the usual asymptotics do not
-## hold, so it gets no standard error (NA).  The others' standard errors
+## hold, so it gets no standard error (NA).  So is a node whose eta ends at
+## -nac_ml_eta_max (its tau within 2e-9 of its parent's, or of 0) or at
+## +nac_ml_eta_max: there the likelihood still rises towards tau_top, where
+## it has no maximum, and the estimate is only where the maximisation
+## stopped (for Clayton, Gumbel and Joe theta near 1e9, far inside the
+## model's range, which a warning says).  The others' standard errors
 ## come from the information of the model with the boundary nodes held
 ## there: a child at its parent's theta moves with its parent (the child
 ## merged into its parent, the same copula), a node at an end of the range
@@ -341,7 +346,7 @@ nac_fit_ml <- function(u, start, call) {
   ## maximisation can end at a boundary that is no maximum in theta; from
   ## there it starts again with those nodes half-way into their range
   for (round in seq_len(nac_ml_restarts)) {
-    leave <- nac_ml_leave(sk$lay$coef(opt$par), sk, u)
+    leave <- nac_ml_leave(sk$lay$coef(opt$par), sk, u, opt$par)
     if (!length(leave))
       break
     eta <- opt$par
@@ -364,7 +369,8 @@ nac_fit_ml <- function(u, start, call) {
   }
   theta <- sk$lay$coef(opt$par)
   ll <- nac_ml_loglik(theta, sk, u)
-  info <- nac_ml_information(theta, sk, u, ll)
+  info <- nac_ml_information(theta, sk, u, ll, opt$par)
+  nac_ml_warn_cap(theta, sk, opt$par, call)
   ## a line search that ends near a bound of eta, where the log-likelihood
   ## is flat to rounding, can stop optim() with an error at the maximum:
   ## the estimate counts as converged where a Newton step would raise the
@@ -384,6 +390,7 @@ nac_fit_ml <- function(u, start, call) {
   names(theta) <- sk$lay$names
   list(model = model, theta = theta, pars = nac_pars_of(sk$lay, theta),
        loglik = ll, vcov = info$vcov, boundary = info$boundary,
+       bounds = info$bounds,
        optim = list(converged = converged, convergence = opt$convergence,
                     message = opt$message, counts = counts,
                     decrement = info$decrement))
@@ -395,9 +402,11 @@ nac_ml_restarts <- 3L
 
 ## The steps of the numerical derivatives at theta and the nodes at the
 ## boundary: at_lower (a child within nac_ml_boundary steps of its parent's
-## theta, a root of the lower end of the range) and at_upper (of the upper
-## end of the model's range).
-nac_ml_bounds <- function(theta, sk) {
+## theta, a root of the lower end of the range, or eta at -nac_ml_eta_max)
+## and at_upper (of the upper end of the model's range, or eta at
+## +nac_ml_eta_max), for the coefficients of the etas 'eta' where those
+## are given.
+nac_ml_bounds <- function(theta, sk, eta = NULL) {
   lay <- sk$lay
   h <- nac_ml_step * pmax(1, abs(theta))
   par <- lay$parent
@@ -405,8 +414,35 @@ nac_ml_bounds <- function(theta, sk) {
   lower <- ifelse(par > 0L, theta[pmax(par, 1L)], lay$lower)
   at_lower <- theta - lower < nac_ml_boundary * (h + hp)
   at_upper <- lay$upper - theta < nac_ml_boundary * h
+  if (!is.null(eta)) {
+    cap <- nac_ml_capped(eta)
+    at_lower <- at_lower | cap$lower
+    at_upper <- at_upper | cap$upper
+  }
   list(h = h, at_lower = at_lower, at_upper = at_upper,
        boundary = at_lower | at_upper)
+}
+
+## The nodes whose eta ends at the bounds of the maximisation, lower and
+## upper: L-BFGS-B puts an iterate that leaves its box onto the bound
+## itself, and the conversion to theta and back rounds it by about 1e-7.
+nac_ml_capped <- function(eta)
+  list(lower = eta <= -nac_ml_eta_max + 1e-6,
+       upper = eta >= nac_ml_eta_max - 1e-6)
+
+## Warns, attributed to 'call', of the nodes whose estimate stopped at the
+## upper bound of eta inside the model's range of theta (not at its
+## upper end, which is a boundary of the model itself): the likelihood
+## still rises there, towards tau_top, and has no maximum.
+nac_ml_warn_cap <- function(theta, sk, eta, call) {
+  at <- nac_ml_capped(eta)$upper &
+    !(sk$lay$upper - theta < nac_ml_boundary * nac_ml_step * pmax(1, abs(theta)))
+  if (!any(at))
+    return(invisible())
+  warning(simpleWarning(sprintf(
+    "the likelihood of the %s family has no maximum at %s: it still rises at theta = %s, the largest the maximisation takes; the estimate is left there, at the boundary, without a standard error",
+    sk$fam$name, nac_nodes_text(at),
+    nac_and(format(signif(theta[at], 3)))), call))
 }
 
 ## The nodes at the boundary whose log-likelihood rises when they move
@@ -414,8 +450,8 @@ nac_ml_bounds <- function(theta, sk) {
 ## root above the lower end of its range, a node below the upper end),
 ## with the children at their theta moving along, by more than rounding
 ## would explain.
-nac_ml_leave <- function(theta, sk, u) {
-  b <- nac_ml_bounds(theta, sk)
+nac_ml_leave <- function(theta, sk, u, eta = NULL) {
+  b <- nac_ml_bounds(theta, sk, eta)
   cand <- which(xor(b$at_lower, b$at_upper))
   if (!length(cand))
     return(integer(0))
@@ -437,23 +473,26 @@ nac_ml_leave <- function(theta, sk, u) {
 ## "theta[1]", "theta[2]", ...: the nodes in preorder.
 nac_theta_names <- function(K) paste0("theta[", seq_len(K), "]")
 
-## The observed information at the estimate 'theta' and the covariance
-## matrix of the estimate from it, as described at the top: the nodes at
-## the boundary, and the Hessian of the others with the boundary nodes held
-## there.  Returns list(vcov (NA where there is none), boundary (a logical
-## per node), ok (FALSE where the information is not positive definite),
-## decrement (g' V g / 2 for the gradient g of the free parameters: what a
-## Newton step would gain)).
-nac_ml_information <- function(theta, sk, u, ll = nac_ml_loglik(theta, sk, u)) {
+## The observed information at the estimate 'theta' (of the etas 'eta',
+## where given) and the covariance matrix of the estimate from it, as
+## described at the top: the nodes at the boundary, and the Hessian of the
+## others with the boundary nodes held there.  Returns list(vcov (NA where
+## there is none), boundary (a logical per coefficient), ok (FALSE where
+## the information is not positive definite), decrement (g' V g / 2 for the
+## gradient g of the free parameters: what a Newton step would gain),
+## bounds (nac_ml_bounds()), which the sandwich takes).
+nac_ml_information <- function(theta, sk, u, ll = nac_ml_loglik(theta, sk, u),
+                               eta = NULL) {
   K <- length(theta)
-  b <- nac_ml_bounds(theta, sk)
+  b <- nac_ml_bounds(theta, sk, eta)
   h <- b$h
   boundary <- b$boundary
   free <- which(!boundary)
   A <- nac_ml_moves(b, sk)
   V <- matrix(NA_real_, K, K, dimnames = list(sk$lay$names, sk$lay$names))
   if (!length(free))
-    return(list(vcov = V, boundary = boundary, ok = TRUE, decrement = 0))
+    return(list(vcov = V, boundary = boundary, ok = TRUE, decrement = 0,
+                bounds = b))
   hf <- h[free]
   H <- nac_hessian(function(delta) {
     th <- theta + drop(A %*% delta)
@@ -468,7 +507,8 @@ nac_ml_information <- function(theta, sk, u, ll = nac_ml_loglik(theta, sk, u)) {
     V[free, free] <- Vf <- chol2inv(ch)
     decrement <- sum(g * (Vf %*% g)) / 2
   }
-  list(vcov = V, boundary = boundary, ok = ok, decrement = decrement)
+  list(vcov = V, boundary = boundary, ok = ok, decrement = decrement,
+       bounds = b)
 }
 
 ## How each node moves with the nodes off the boundary (b from
@@ -566,9 +606,8 @@ nac_ml_logdens <- function(theta, sk, u)
 ## The covariance matrix of the pseudo-likelihood estimator 'theta' (in
 ## preorder) on the pseudo-observations u, from 'vcov', the inverse of the
 ## observed information that nac_fit_ml() returns (NA at the boundary
-## nodes, which keep NA here).
-nac_ml_sandwich <- function(theta, sk, u, vcov) {
-  b <- nac_ml_bounds(theta, sk)
+## nodes, which keep NA here), and its boundaries b (nac_ml_bounds()).
+nac_ml_sandwich <- function(theta, sk, u, vcov, b = nac_ml_bounds(theta, sk)) {
   free <- which(!b$boundary)
   Vf <- vcov[free, free, drop = FALSE]
   if (!length(free) || anyNA(Vf))

@@ -93,7 +93,11 @@ nac_node <- function(family, theta, vars, children, call, reflect = NULL) {
   if (length(reflect)) {
     if (!is.numeric(reflect) || anyNA(reflect) || any(reflect != floor(reflect)))
       check_fail("'model' must have whole numbers as reflected variables", call)
-    node$reflect <- sort(unique(as.integer(reflect)))
+    dup <- anyDuplicated(reflect)
+    if (dup)
+      check_fail(sprintf("'model' must reflect each variable once (variable %s is reflected twice)",
+                         format(reflect[dup])), call)
+    node$reflect <- sort(as.integer(reflect))
   }
   node
 }
@@ -224,22 +228,31 @@ nac_nodes <- function(model) {
 }
 
 ## Stops unless 'model' is a valid nacModel (checked again as nacModel()
-## checks it) whose variables are exactly 1..d, or a fit (fitNAC()) whose
-## model is.  Returns the model as nac_recheck() rebuilds it.
+## checks it) whose variables are exactly 1..d, or a fit (fitNAC()) that is
+## valid as a whole (nac_check_fit()).  Returns the model as nac_recheck()
+## rebuilds it.
 check_model <- function(model, name = "model", call = check_caller()) {
   check_given(model, name, call)
   if (inherits(model, "nacFit"))
-    model <- model$model
+    return(nac_check_fit(model, name, call)$model)
+  nac_check_model(model, name, call)
+}
+
+## The model check of check_model() for a nacModel; 'what' is what the
+## message for another object says 'name' must be.  With 'complete' FALSE
+## a part of a model (variables other than 1 to d) is taken too.
+nac_check_model <- function(model, name, call,
+                            what = "a nacModel() or fitNAC() object",
+                            complete = TRUE) {
   if (!inherits(model, "nacModel"))
-    check_fail(sprintf("'%s' must be a nacModel() or fitNAC() object", name),
-               call)
+    check_fail(sprintf("'%s' must be %s", name, what), call)
   model <- nac_recheck(model, call)
   nac_check_reflect(model, name, call)
   ## the variables are distinct positive whole numbers, so they are 1 to d
   ## exactly when the largest is their number d; nothing of the model's
   ## size is allocated unless they are not
   d <- nac_dim(model)
-  if (nac_max_var(model) != d) {
+  if (complete && nac_max_var(model) != d) {
     v <- nac_vars(model)
     missing <- setdiff(seq_len(max(v)), v)
     check_fail(sprintf("'%s' must have the variables 1 to %d (variable %d is missing)",
@@ -282,7 +295,19 @@ nacReflect <- function(model, vars) {
   model
 }
 
+## A model, or a part of one (a subtree, whose variables need not be 1 to
+## d), is checked as every function checks a model before anything is
+## printed, and printed as rebuilt (reflected variables of a child node
+## shown with the root's, as every function takes them).
 print.nacModel <- function(x, digits = getOption("digits") - 3L, ...) {
+  call <- nac_method_call("print", sys.call())
+  model <- nac_check_model(x, "x", call, complete = FALSE)
+  nac_print_model(model, digits)
+  invisible(x)
+}
+
+## Prints the checked model x.
+nac_print_model <- function(x, digits) {
   d <- nac_dim(x)
   complete <- nac_max_var(x) == d
   cat(sprintf("Nested Archimedean copula: %s family, dimension %d%s\n",

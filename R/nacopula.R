@@ -36,8 +36,8 @@ rnacopula <- function(n, family, theta0, theta1, d, d0 = 0) {
     nacModel(family, theta1[k], seq.int(ends[k] - d[k] + 1, ends[k])))
   model <- nacModel(family, theta0, seq_len(d0), children)
   dim <- nac_dim(model)
-  check_memory(8 * as.double(n) * dim, 8 * dim, "n",
-               function(k) sprintf("be at most %s for a model of dimension %d", k, dim),
-               "the result", call)
+  check_peak(function(k) nac_peak_rnac(k, dim), n, "n",
+             function(k) sprintf("be at most %s for a model of dimension %d", k, dim),
+             8 * as.double(n) * dim, call)
   rnac_stream(n, model, 10000)
 }

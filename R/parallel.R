@@ -115,13 +115,24 @@ nac_progress <- function(steps) {
     function(...) invisible(NULL)
 }
 
+## The number of workers of the future plan where rnac() and gofNAC() send
+## futures to it (future installed, a plan other than sequential), else 0.
+nac_future_workers <- function() {
+  if (!requireNamespace("future", quietly = TRUE) ||
+      inherits(future::plan(), "sequential"))
+    return(0L)
+  as.integer(future::nbrOfWorkers())
+}
+
 ## n observations (n > blocksize) in blocks, as described above, through
-## the future framework when 'with_future' and in a loop otherwise.  After
-## the call the caller's stream stands where the six uniforms of
-## nac_block_seed() left it, and its kinds are those it had.
+## the future framework when 'with_future' and in a loop otherwise, errors
+## of the framework reported in 'call'.  After the call the caller's
+## stream stands where the six uniforms of nac_block_seed() left it, and
+## its kinds are those it had.
 rnac_blocks <- function(n, model, approx, blocksize,
                         with_future = requireNamespace("future",
-                                                       quietly = TRUE)) {
+                                                       quietly = TRUE),
+                        call = NULL) {
   nb <- as.integer(ceiling(n / blocksize))
   ## the result is allocated before anything is drawn
   U <- matrix(0, n, nac_dim(model))
@@ -169,43 +180,102 @@ rnac_blocks <- function(n, model, approx, blocksize,
       seed = FALSE, label = sprintf("rnac-%d/%d", g, ng))
   window <- as.integer(min(ng, workers))
   fs <- vector("list", ng)
-  ## an interrupt (or error) leaves futures on the workers whose results
-  ## are never collected; under Ctrl-C at a terminal the workers, in the
-  ## same process group, are interrupted too and never answer, so that the
-  ## next future waits for them for good.  So on such an exit the plan is
-  ## set anew, which stops those workers and starts fresh ones.
-  done <- FALSE
-  on.exit(if (!done && any(!vapply(fs, is.null, NA))) nac_reset_plan(),
-          add = TRUE)
-  for (g in seq_len(window)) fs[[g]] <- launch(g)
-  ## the next group is launched as soon as one is collected, before its
-  ## rows are copied, so that the worker draws while this session copies
-  for (g in seq_len(ng)) {
-    Ug <- future::value(fs[[g]])
-    fs[g] <- list(NULL)
-    if (g + window <= ng)
-      fs[[g + window]] <- launch(g + window)
-    U[rows(g), ] <- Ug
-    rm(Ug)
-  }
-  done <- TRUE
+  nac_future_guard({
+    for (g in seq_len(window)) fs[[g]] <- launch(g)
+    ## the next group is launched as soon as one is collected, before its
+    ## rows are copied, so that the worker draws while this session copies
+    for (g in seq_len(ng)) {
+      Ug <- future::value(fs[[g]])
+      fs[g] <- list(NULL)
+      if (g + window <= ng)
+        fs[[g + window]] <- launch(g + window)
+      U[rows(g), ] <- Ug
+      rm(Ug)
+    }
+  }, "rnac()", "blocks", call, function() nac_held_cluster(fs))
   U
 }
 
-## Sets the future plan anew after rnac() stopped early: a plan changed
-## to sequential stops the workers of the plan before it, which is then
-## set again with fresh workers.  Says so, and says to set the plan by
-## hand where that fails.
-nac_reset_plan <- function() {
+## ---------------------------------------------------------------------
+## Recovery of the plan after a call that stopped early.
+##
+## An interrupt or an error leaves futures on the workers whose results
+## are never collected.  The workers go on computing them (for minutes,
+## with the memory of their results), and the next future sent to such a
+## worker waits until it is done; under Ctrl-C at a terminal the workers,
+## in the same process group, are interrupted too and may never answer,
+## so that it waits for good.  A worker that has died makes the next
+## future fail with an error of the future framework.  So on such an exit
+## the worker processes of the plan are stopped where some hold
+## uncollected futures (and the plan is future's multisession, whose
+## workers are local processes this session started), their connections
+## closed, and the plan is set anew, which starts fresh workers.
+
+## Evaluates 'expr', which launches futures and collects their values for
+## the function 'what' (as "rnac()") and its 'items' (as "blocks"), so
+## that the session can go on if it stops before it has collected them
+## all: on an interrupt or an error the workers of the cluster that held()
+## gives (NULL for none) are stopped and the plan is set anew, with a
+## message; where the future
+## framework itself failed (a FutureError: a worker lost, a connection
+## broken) the error is one in 'call' that says what happened and that
+## the workers have been restarted.
+nac_future_guard <- function(expr, what, items, call, held) {
+  done <- FALSE
+  on.exit(if (!done) nac_reset_plan(what, items, held()))
+  value <- tryCatch(expr, FutureError = function(e) {
+    done <<- TRUE
+    ok <- nac_reset_plan(what, items, held(), quiet = TRUE)
+    check_fail(paste0(
+      "a worker of future::plan() stopped or could not be reached before ",
+      what, " had collected its ", items, if (ok)
+        paste0("; the workers have been restarted: call ", what, " again")
+      else "; the workers could not be restarted: set the plan again with future::plan()"),
+      call)
+  })
+  done <- TRUE
+  value
+}
+
+## The cluster of workers that holds the futures 'fs' (a list of futures,
+## NULL for those collected), where they are futures on a cluster of
+## workers and some is not collected, as nac_future_guard()'s held()
+## gives it; NULL otherwise.
+nac_held_cluster <- function(fs) {
+  for (f in fs)
+    if (inherits(f, "ClusterFuture") && inherits(f[["workers"]], "cluster"))
+      return(f[["workers"]])
+  NULL
+}
+
+## Sets the future plan anew after 'what' stopped early, having first
+## stopped the worker processes of the cluster 'held' under a multisession
+## plan (and closed their connections, which stopping the plan then cannot
+## use): a plan changed to sequential stops the workers of the plan before
+## it (those that still compute only once they are done), which is then
+## set again with fresh workers.  Says so unless 'quiet', and says to set
+## the plan by hand where that fails.  Returns whether the plan was set
+## again.
+nac_reset_plan <- function(what = "rnac()", items = "blocks", held = NULL,
+                           quiet = FALSE) {
   ok <- tryCatch({
+    if (length(held) && inherits(future::plan("next"), "multisession") &&
+        requireNamespace("parallelly", quietly = TRUE))
+      for (node in held) {
+        try(parallelly::killNode(node), silent = TRUE)
+        try(close(node$con), silent = TRUE)
+      }
     stack <- future::plan("list")
     future::plan("sequential")
     future::plan(stack)
     TRUE
   }, error = function(e) FALSE, interrupt = function(e) FALSE)
-  message(if (ok)
-    "rnac() stopped before it had collected its blocks: the workers of future::plan() have been restarted"
-  else
-    "rnac() stopped before it had collected its blocks, and the workers could not be restarted: set the plan again with future::plan() before sampling")
+  if (!quiet)
+    message(if (ok)
+      sprintf("%s stopped before it had collected its %s: the workers of future::plan() have been restarted",
+              what, items)
+    else
+      sprintf("%s stopped before it had collected its %s, and the workers could not be restarted: set the plan again with future::plan() before calling it again",
+              what, items))
   invisible(ok)
 }

@@ -64,7 +64,7 @@ as.dendrogram.nacModel <- function(object, labels = NULL, ...) {
 
 as.dendrogram.nacFit <- function(object, labels = colnames(object$tau), ...) {
   call <- nac_method_call("as.dendrogram", sys.call())
-  model <- check_model(object$model, "object$model", call = call)
+  model <- nac_check_fit(object, "object", call)$model
   nac_dendrogram(model, nac_leaf_labels(labels, nac_dim(model), call))
 }
 
@@ -105,7 +105,7 @@ plot.nacFit <- function(x, which = 1L, data, labels = colnames(x$tau),
                         ask = prod(par("mfcol")) < length(which) &&
                           dev.interactive(), ...) {
   call <- nac_method_call("plot", sys.call())
-  model <- check_model(x$model, "x$model", call = call)
+  model <- nac_check_fit(x, "x", call)$model
   if (!is.numeric(which) || !length(which) || anyNA(which) ||
       !all(which %in% 1:3) || anyDuplicated(which))
     check_fail("'which' must be distinct numbers from 1 to 3 (1 the tree, 2 the Kendall plot, 3 the probability plot of the Rosenblatt transform)",

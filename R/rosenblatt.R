@@ -769,22 +769,26 @@ rosenblatt <- function(u, model, inverse = FALSE) {
   check_given(u, "u", call)
   inverse <- check_flag(inverse, "inverse", call)
   vec <- is.null(dim(u))
-  pts <- nac_points(u, model, call, open = TRUE)
+  pts <- nac_points(u, model, call, open = TRUE, columns = nac_dim(model))
   d <- ncol(pts$u)
   x <- pts$u
   plan <- ros_plan(model, seq_len(d))
   tr <- if (inverse) ros_inverse else ros_forward
-  if (anyNA(x)) {
-    colnames(x) <- pts$names
-    na <- rowSums(is.na(x)) > 0
-    out <- x
-    out[na, ] <- NA_real_
-    ok <- which(!na)
-    out[ok, ] <- tr(x[ok, , drop = FALSE], plan)
-  } else {
+  ## the rows without NA in blocks of ros_block_rows(), each written into
+  ## the result as it is done, so that the call takes little more memory
+  ## than the result (one block: the result itself)
+  ok <- which(!nac_rows_na(x))
+  size <- ros_block_rows(plan)
+  dn <- if (!is.null(pts$names)) list(NULL, pts$names)
+  if (length(ok) == nrow(x) && length(ok) <= size) {
     out <- tr(x, plan)
-    dimnames(out) <- NULL
-    colnames(out) <- pts$names
+    dimnames(out) <- dn
+  } else {
+    out <- matrix(NA_real_, nrow(x), d, dimnames = dn)
+    for (first in seq_len(ceiling(length(ok) / size))) {
+      b <- ok[((first - 1) * size + 1):min(length(ok), first * size)]
+      out[b, ] <- tr(x[b, , drop = FALSE], plan)
+    }
   }
   if (vec) out[1L, ] else out
 }
@@ -853,16 +857,28 @@ nac_given <- function(given, n, d, call, names = NULL) {
 ## variables are taken first (increasing), then the others (increasing),
 ## the model's variables so renumbered for the transform; n x f uniforms
 ## from runif() (f free variables, column after column) go through the
-## inverse transform after the given values.
+## inverse transform after the given values.  The uniforms are drawn into
+## the free columns of the n x d result, and the transform runs over its
+## blocks of rows in place, so that the call takes little more memory
+## than the result (a block's temporaries are bounded by
+## ros_block_rows()).
 rnac_given <- function(n, model, gv) {
   d <- nac_dim(model)
   g <- length(gv$vars)
   free <- setdiff(seq_len(d), gv$vars)
   ord <- c(gv$vars, free)
-  W <- matrix(runif(as.double(n) * length(free)), n)
-  u <- cbind(gv$values[rep_len(seq_len(nrow(gv$values)), n), , drop = FALSE],
-             W, deparse.level = 0L)
   x <- matrix(0, n, d)
-  x[, ord] <- ros_inverse(u, ros_plan(model, ord), g)
+  for (j in free) x[, j] <- runif(n)
+  if (!n)
+    return(x)
+  plan <- ros_plan(model, ord)
+  size <- ros_block_rows(plan)
+  G <- gv$values
+  for (first in seq(1, n, by = size)) {
+    b <- first:min(n, first + size - 1)
+    u <- cbind(G[if (nrow(G) == 1L) rep(1L, length(b)) else b, , drop = FALSE],
+               x[b, free, drop = FALSE], deparse.level = 0L)
+    x[b, ord] <- ros_inverse(u, plan, g)
+  }
   x
 }

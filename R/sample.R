@@ -145,10 +145,14 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
   if (as.double(n) * d > 4503599627370496)
     check_fail(sprintf("'n' must be at most %s for a model of dimension %d",
                        format(floor(4503599627370496 / d)), d), call)
-  ## the n x d result of doubles, allocated before anything is drawn
-  check_memory(8 * as.double(n) * d, 8 * d, "n",
-               function(k) sprintf("be at most %s for a model of dimension %d", k, d),
-               "the result", call)
+  ## the n x d result of doubles, allocated before anything is drawn, and
+  ## what the call takes besides at its peak
+  workers <- if (is.null(given) && n > blocksize) nac_future_workers() else 0L
+  check_peak(function(k)
+    nac_peak_rnac(k, d, blocksize, if (k > blocksize) workers else 0L,
+                  !is.null(given)), n, "n",
+    function(k) sprintf("be at most %s for a model of dimension %d", k, d),
+    8 * as.double(n) * d, call)
   ## conditional sampling by the inverse Rosenblatt transform
   ## (rosenblatt.R), from one stream whatever n
   if (!is.null(given)) {
@@ -156,6 +160,6 @@ rnac <- function(n, model, approx = 10000, blocksize = 32768, given = NULL) {
     return(rnac_given(n, model, gv))
   }
   if (n > blocksize)
-    return(rnac_blocks(n, model, approx, blocksize))
+    return(rnac_blocks(n, model, approx, blocksize, call = call))
   rnac_stream(n, model, approx)
 }

@@ -323,7 +323,13 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     parent) or of an end of the family's range (a root at independence,
     say), has no standard error (\code{NA} in \code{vcov()} and
     \code{confint()}, noted by \code{print()} and \code{summary()}):
-    there the usual asymptotic law does not hold.  The other nodes'
+    there the usual asymptotic law does not hold.  So has a node whose
+    \eqn{\eta}{eta} ends at -20 or 20, where the maximisation stops: at
+    20 the likelihood still rises as the node's tau goes to
+    \eqn{\tau_{top}}{tau_top} and has no maximum (two equal columns, say),
+    and for Clayton, Gumbel and Joe, whose \eqn{\theta}{theta} is then
+    about \eqn{10^9}{1e9}, far inside their range, a warning says so.
+    The other nodes'
     standard errors are then those of the model with the boundary nodes
     held there, a merged child moving with its parent.  Where the
     observed information is not positive definite, a warning says so and

@@ -127,7 +127,9 @@ gofNAC(x, model, method = c("cvm", "rosenblatt"), B = 200)
     \code{plan(multisession)}); each sample then draws from its own
     random-number stream (L'Ecuyer-CMRG) derived from the current seed,
     so that the result depends on the seed (\code{\link{set.seed}}) but
-    not on the plan or the number of workers.  Without \pkg{future.apply}
+    not on the plan or the number of workers.  An interrupt, an error or
+    a lost worker leaves the plan's workers stopped and restarted, as for
+    \code{\link{rnac}} in blocks.  Without \pkg{future.apply}
     the samples are drawn one after the other from the current stream,
     which gives other (equally valid) bootstrap samples for the same
     seed.  When the \pkg{progressr} package is installed, each sample

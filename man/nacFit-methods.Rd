@@ -75,6 +75,17 @@
   each sample with as many rows as the data, as
   \code{\link{simulate}} does for other fits: \code{seed} is handled as
   there.
+
+  A fit changed after \code{fitNAC()} made it (\code{fit$model$theta <- 0},
+  \code{fit$control$method <- "zzz"}) is checked as a whole by every
+  method and by every function that takes a fit (\code{print()},
+  \code{summary()}, \code{plot()}, \code{\link{tauMatrix}},
+  \code{\link{rnac}}, \code{\link{gofNAC}}, \dots) before it answers:
+  its model as \code{\link{nacModel}} checks a model, with its messages,
+  and its other parts for agreeing with the model (a model whose
+  parameters were changed is no longer the fitted one, whose standard
+  errors and log-likelihood the fit holds), so that all of them refuse
+  it alike.
 }
 \value{
   \code{coef()}: the named vector of the parameters.  \code{vcov()}: their

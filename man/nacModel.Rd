@@ -62,7 +62,12 @@ nacModel(family, theta, vars = integer(0), children = list())
   others) check the whole tree again in the same way, with the same
   messages, so that a model changed after it was made (\code{m$theta <- 10})
   or built by hand is refused before anything is drawn; they also require
-  its variables to be exactly \eqn{1, \dots, d}{1, ..., d}.
+  its variables to be exactly \eqn{1, \dots, d}{1, ..., d}.  So does
+  \code{print()}, before it prints anything (a part of a model, a
+  child, may have other variables).  Reflected variables
+  (\code{\link{nacReflect}}) set by hand on a child node count as the
+  model's, and are printed with them; a variable reflected twice is
+  refused.
 
   \subsection{Outer-power families}{
     For a base family with generator \eqn{\psi_\theta}{psi_theta}, its

@@ -199,6 +199,14 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     Without \pkg{future}, the blocks are drawn one after the other in
     this session, with the same result.
 
+    A call interrupted (or stopped by an error) before it has collected
+    its blocks stops the workers that still compute them (where the plan
+    is \code{multisession}, whose workers are local processes) and sets the
+    plan anew with fresh workers, saying so, so that the next call does
+    not wait for the old ones; a worker lost (killed, or its connection
+    broken) gives an error that says so, and the workers are restarted
+    in the same way for the next call.
+
     Each block signals one step of progress through \pkg{progressr}, when
     installed.  Nothing is shown unless progress is reported, as with
     \code{progressr::with_progress()} or
@@ -232,6 +240,17 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
   holding variable \eqn{j}; each row is one observation, with standard
   uniform margins (with \code{given}, the given values in their
   columns).
+
+  Before anything is drawn, a call that would take more memory at its
+  peak than the system reports as available is refused with both sizes
+  in the message: twice the result and 16 doubles a row of a block in
+  this session, three results under a parallel plan or with
+  \code{given} (whose uniforms are drawn into the result and
+  transformed in place, block by block), as measured on calls of up to
+  \eqn{10^7}{1e7} rows.  \code{\link{pnac}},
+  \code{\link{dnac}}, \code{\link{rosenblatt}}, \code{\link{fitNAC}}
+  and \code{\link{gofNAC}} (one fit per worker at once) refuse
+  likewise.
 }
 \references{
   McNeil, A. J. (2008). Sampling nested Archimedean copulas.

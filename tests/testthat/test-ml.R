@@ -154,6 +154,37 @@ test_that("a maximisation stuck at a boundary that is no maximum starts again", 
   expect_gt(coef(fit)[[2]], 1 - 1e-4)
 })
 
+test_that("an estimate stuck at the largest theta the maximisation takes is at the boundary, with a warning", {
+  # two equal columns: the likelihood rises without bound in theta
+  set.seed(1)
+  u <- runif(200)
+  capped <- c(Clayton = "9.7e+08", Gumbel = "4.85e+08", Joe = "9.7e+08")
+  msg <- "the likelihood of the %s family has no maximum at node %d: it still rises at theta = %s, the largest the maximisation takes; the estimate is left there, at the boundary, without a standard error"
+  for (f in families1) {
+    if (f %in% names(capped)) {
+      expect_warning(fit <- fitNAC(cbind(u, u), f, method = "ml"),
+                     sprintf(msg, f, 1L, capped[[f]]), fixed = TRUE)
+    } else {
+      # AMH and Frank stop at the end of their models' range, a boundary
+      # of the model itself
+      expect_no_warning(fit <- fitNAC(cbind(u, u), f, method = "ml"))
+    }
+    expect_identical(fit$nodes$boundary, TRUE, label = f)
+    expect_identical(unname(vcov(fit)), matrix(NA_real_), label = f)
+    expect_identical(unname(confint(fit)), matrix(NA_real_, 1, 2), label = f)
+    expect_output(print(fit), "without a standard error, at node 1")
+  }
+  # a child stuck there: held at its estimate, its parent keeps a
+  # standard error
+  x <- rnac(200, nacModel("Clayton", 1, 1:2))[, c(1, 1, 2)]
+  expect_warning(fit <- fitNAC(x, "Clayton", method = "ml"),
+                 "has no maximum at node 2: ", fixed = TRUE)
+  expect_identical(fit$nodes$boundary, c(FALSE, TRUE))
+  expect_identical(is.na(vcov(fit)), matrix(c(FALSE, TRUE, TRUE, TRUE), 2,
+                                            dimnames = dimnames(vcov(fit))))
+  expect_gt(vcov(fit)[1, 1], 0)
+})
+
 test_that("several families are each fitted and the largest likelihood kept", {
   set.seed(103)
   th <- tau2theta("Joe", c(0.3, 0.6))
@@ -549,4 +580,71 @@ test_that("a survival sample is fitted as the survival copula", {
     expect_gt(as.numeric(logLik(fit)) - as.numeric(logLik(plain)), 50)
   }
   expect_output(print(fit), "\n Clayton +1:3 ")
+})
+
+test_that("a fit changed by hand is refused alike by every method and function that takes it", {
+  set.seed(111)
+  x <- rnac(60, nacModel("Gumbel", 2, 1, nacModel("Gumbel", 4, 2:3)))
+  fit <- fitNAC(x, "Gumbel")
+  expect_identical(nrow(fit$nodes), 2L)
+  u <- pobs(x)
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  # each change and its message, NAME standing for the argument's name
+  edits <- list(
+    list(quote(f$model$theta <- 0),
+         "'theta' must be a single number in [1, 1e+300] for the Gumbel family"),
+    list(quote(f$model$theta <- 1.5),
+         "'NAME$model' must be the fitted model: its theta or variables differ from those of 'NAME$nodes' at node 1"),
+    list(quote(f$model$vars <- 1:2),
+         "'vars' and 'children' must not share variables (variable 2 appears twice)"),
+    list(quote(f$model <- NULL), "'NAME$model' must be a nacModel() object"),
+    list(quote(f$nodes$theta[2] <- 9),
+         "'NAME$model' must be the fitted model: its theta or variables differ from those of 'NAME$nodes' at node 2"),
+    list(quote(f$nodes <- f$nodes[1, ]), "'NAME$nodes' must be the table of the 2 nodes of 'NAME$model'"),
+    list(quote(f$family <- "Clayton"), "'NAME$family' must be \"Gumbel\", the family of 'NAME$model'"),
+    list(quote(f$reflect <- 1L), "'NAME$reflect' must be the variables that 'NAME$model' reflects (none)"),
+    list(quote(f$n <- 2.5), "'NAME$n' must be a single whole number in [3, 2147483647]"),
+    list(quote(f$tau <- f$tau[1:2, 1:2]), "'NAME$tau' must be the 3 x 3 matrix of Kendall's tau of the data"),
+    list(quote(f$df <- 3), "'NAME$df' must be 2, the number of parameters of 'NAME$model'"),
+    list(quote(f$loglik <- "a"), "'NAME$loglik' must be NULL or a single number"),
+    list(quote(f$vcov <- diag(3)), "'NAME$vcov' must be NULL or a 2 x 2 numeric matrix"),
+    list(quote(f$method <- "zzz"), "'NAME$method' must be one of \"tau\", \"ml\""),
+    list(quote(f$tol <- -1), "'NAME$tol' must be a single number in [0, Inf)"),
+    list(quote(f$control$family <- "Nope"),
+         paste("'NAME$control$family' must be one or more of",
+               paste0("\"", velmora:::nac_family_names(), "\"", collapse = ", "))),
+    list(quote(f$control$family <- "Joe"),
+         "'NAME$control$family' must include \"Gumbel\", the family of the fit"),
+    list(quote(f$control$method <- "zzz"), "'NAME$control$method' must be \"tau\", the method of the fit"),
+    list(quote(f$control$method <- "ml"), "'NAME$control$method' must be \"tau\", the method of the fit"),
+    list(quote(f$control$model <- nacModel("Gumbel", 2, 1:2)),
+         "'NAME$control$model' must have dimension 3, that of the fit"),
+    list(quote(f$control$reflect <- NA), "'NAME$control$reflect' must be TRUE or FALSE"),
+    list(quote(f$control <- NULL),
+         "'NAME$control' must be the list of the fit's procedure (family, tol, method, model, reflect)"))
+  # each call and the name its messages give the fit
+  calls <- list(
+    object = alist(coef(f), vcov(f), confint(f), summary(f), logLik(f), nobs(f),
+                   simulate(f), as.dendrogram(f)),
+    x = alist(print(f), plot(f)),
+    model = alist(tauMatrix(f), tailMatrix(f), rnac(2, f), pnac(u, f), dnac(u, f),
+                  rosenblatt(u, f), gofNAC(x, f, B = 1), fitNAC(x, model = f),
+                  nacReflect(f, 1)))
+  for (e in edits) {
+    f <- fit
+    eval(e[[1]])
+    for (name in names(calls)) for (call in calls[[name]]) {
+      what <- paste(deparse(e[[1]]), "then", deparse(call))
+      out <- capture.output(err <- tryCatch(eval(call), error = identity))
+      expect_identical(conditionMessage(err), gsub("NAME", name, e[[2]], fixed = TRUE),
+                       label = what)
+      expect_identical(conditionCall(err), call, label = what)
+      expect_identical(out, character(0), label = what)
+    }
+  }
+  # the fit unchanged is taken by all of them
+  f <- fit
+  for (call in unlist(calls))
+    expect_no_error(capture.output(eval(call)), message = deparse(call))
 })

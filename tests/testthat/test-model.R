@@ -168,8 +168,9 @@ test_that("a model changed or built by hand is checked again before anything is 
   for (b in broken) {
     bad <- structure(b[[1]], class = "nacModel")
     for (call in list(quote(rnac(10, bad)), quote(rnac(50, bad, blocksize = 10)),
-                      quote(pnac(c(0.5, 0.5, 0.5), bad)))) {
-      expect_error_no_draw(eval(call), b[[2]])
+                      quote(pnac(c(0.5, 0.5, 0.5), bad)), quote(print(bad)))) {
+      # nothing is printed before the refusal
+      expect_output(expect_error_no_draw(eval(call), b[[2]]), NA)
       err <- tryCatch(eval(call), error = identity)
       expect_identical(conditionCall(err), call)
     }
@@ -186,6 +187,28 @@ test_that("a model changed or built by hand is checked again before anything is 
   expect_error_no_draw(pnac(c(0.5, 0.5, 0.5), bb),
                        paste("'theta' must be a numeric vector c(theta, delta) with theta in [1, 1e+100]",
                              "and delta in [1, 1e+100] for the BB6 family"))
+})
+
+test_that("variables reflected at a child node are the model's, and a variable reflected twice is refused", {
+  m <- nacModel("Gumbel", 2, 1, nacModel("Gumbel", 3, 2:3))
+  at_child <- m
+  at_child$children[[1]]$reflect <- 2L
+  r <- nacReflect(m, 2)
+  expect_identical(capture.output(print(at_child)), capture.output(print(r)))
+  expect_output(print(at_child), "Reflected (1 - U): variable 2", fixed = TRUE)
+  expect_identical(pnac(c(0.3, 0.6, 0.8), at_child), pnac(c(0.3, 0.6, 0.8), r))
+  expect_identical(with_seed(2, rnac(5, at_child)), with_seed(2, rnac(5, r)))
+  twice <- list(r = within(unclass(r), reflect <- c(2L, 2L)),
+                child = within(unclass(r), children[[1]]$reflect <- 2L))
+  for (b in twice) {
+    bad <- structure(b, class = "nacModel")
+    for (call in list(quote(print(bad)), quote(rnac(10, bad)), quote(pnac(c(0.5, 0.5, 0.5), bad)),
+                      quote(nacReflect(bad, 1)))) {
+      expect_output(expect_error_no_draw(
+        eval(call), "'model' must reflect each variable once (variable 2 is reflected twice)"), NA)
+      expect_identical(conditionCall(tryCatch(eval(call), error = identity)), call)
+    }
+  }
 })
 
 test_that("a hand-built model with doubles and a family in any case is taken as nacModel() takes it", {

@@ -284,3 +284,97 @@ test_that("a call that stops before collecting its blocks restarts the workers, 
   # a call that collects all its blocks leaves the plan's workers alone
   expect_silent(rnac(2500, par_models$gumbel, blocksize = 1000))
 })
+
+# The process ids of the workers of the current plan, and whether a
+# process still runs (a stopped worker can linger as a zombie until it is
+# reaped), from /proc.
+worker_pids <- function()
+  unique(unlist(future.apply::future_lapply(1:8, function(i) Sys.getpid())))
+pid_running <- function(pid) {
+  stat <- sprintf("/proc/%d/stat", pid)
+  if (!file.exists(stat))
+    return(FALSE)
+  state <- tryCatch(strsplit(readLines(stat, warn = FALSE), ") ", fixed = TRUE)[[1L]][2L],
+                    error = function(e) "X")
+  !startsWith(state, "Z") && !startsWith(state, "X")
+}
+# Two multisession workers (and the session's generator state) until the
+# calling test ends, where future.apply and, with 'proc', /proc are there.
+local_workers <- function(proc = FALSE, envir = parent.frame()) {
+  skip_if_not_installed("future.apply")
+  if (proc)
+    skip_if_not(file.exists(sprintf("/proc/%d/stat", Sys.getpid())), "no /proc to see processes")
+  local_rng(envir)
+  oplan <- future::plan("multisession", workers = 2)
+  withr::defer(future::plan(oplan), envir = envir)
+}
+# Waits (at most 20 s) until none of the processes pids runs; TRUE if so.
+pids_stop <- function(pids) {
+  for (i in 1:200) {
+    if (!any(vapply(pids, pid_running, NA)))
+      return(TRUE)
+    Sys.sleep(0.1)
+  }
+  FALSE
+}
+
+test_that("gofNAC()'s replicates restart the workers when they stop early, and the next call tests", {
+  local_workers()
+  expect_message(
+    expect_error(velmora:::nac_replicates(4, function(b) stop("no replicate")),
+                 "no replicate"),
+    "gofNAC() stopped before it had collected its replicates: the workers of future::plan() have been restarted",
+    fixed = TRUE)
+  expect_true(inherits(future::plan(), "multisession"))
+  set.seed(7)
+  x <- rnac(60, nacModel("Gumbel", 2, 1:3))
+  fit <- fitNAC(x, "Gumbel")
+  oseq <- future::plan("sequential")
+  set.seed(8)
+  want <- gofNAC(x, fit, B = 4)
+  future::plan(oseq)
+  set.seed(8)
+  # the same replicates on the fresh workers, and no message
+  expect_silent(got <- gofNAC(x, fit, B = 4))
+  expect_identical(got, want)
+})
+
+test_that("an early stop stops the workers that still compute uncollected futures", {
+  local_workers(proc = TRUE)
+  # rnac()'s blocks: one future sleeps, the other fails
+  pids <- worker_pids()
+  fs <- list()
+  expect_message(expect_error(velmora:::nac_future_guard({
+    fs[[1]] <- future::future(Sys.sleep(60))
+    fs[[2]] <- future::future(stop("no block"))
+    future::value(fs[[2]])
+  }, "rnac()", "blocks", NULL, function() velmora:::nac_held_cluster(fs)), "no block"))
+  expect_true(pids_stop(pids))
+  # gofNAC()'s replicates: the second chunk sleeps, the first fails
+  pids <- worker_pids()
+  expect_message(expect_error(velmora:::nac_replicates(2, function(b)
+    if (b == 1) stop("no replicate") else Sys.sleep(60)), "no replicate"))
+  expect_true(pids_stop(pids))
+  expect_length(worker_pids(), 2L)
+})
+
+test_that("a lost worker is reported in the user's call, and the workers are restarted for the next call", {
+  local_workers(proc = TRUE)
+  set.seed(9)
+  x <- rnac(60, nacModel("Gumbel", 2, 1:3))
+  fit <- fitNAC(x, "Gumbel")
+  lost <- "a worker of future::plan() stopped or could not be reached before %s had collected its %s; the workers have been restarted: call %s again"
+  cases <- list(list(call = quote(rnac(2500, par_models$gumbel, blocksize = 1000)),
+                     what = "rnac()", items = "blocks"),
+                list(call = quote(gofNAC(x, fit, B = 4)), what = "gofNAC()",
+                     items = "replicates"))
+  for (cs in cases) {
+    pid <- worker_pids()[1L]
+    tools::pskill(pid)
+    expect_true(pids_stop(pid))
+    err <- tryCatch(eval(cs$call), error = identity)
+    expect_identical(conditionMessage(err), sprintf(lost, cs$what, cs$items, cs$what))
+    expect_identical(conditionCall(err), cs$call)
+    expect_no_error(eval(cs$call))
+  }
+})

@@ -102,6 +102,36 @@ test_that("d = 2: reflected and survival probabilities are the closed forms", {
   }
 })
 
+test_that("probabilities at the edges of the cube are the copula's boundary values", {
+  # points of {0, 0.3, 1}^3 with at most one coordinate inside (0, 1): every
+  # event but one has probability 0 or 1, so the probability is the
+  # product of the margins' probabilities
+  g <- as.matrix(expand.grid(rep(list(c(0, 0.3, 1)), 3)))
+  g <- g[rowSums(g > 0 & g < 1) <= 1, ]
+  for (f in families) {
+    th <- family_par(f, family_taus(f, c(0.3, 0.7)))
+    for (m in list(nacModel(f, th[[2]], 1:3),
+                   nacModel(f, th[[1]], 1, nacModel(f, th[[2]], 2:3))))
+      for (r in list(integer(0), 2L, c(1L, 3L), 1:3)) for (lower in c(TRUE, FALSE)) {
+        refl <- 1:3 %in% r
+        # the event of each variable as one of the copula before
+        # reflection: W_j <= y_j or W_j > y_j, y_j = 1 - u_j if reflected
+        pr <- g
+        pr[, refl] <- 1 - g[, refl]
+        up <- xor(refl, !lower)
+        pr[, up] <- 1 - pr[, up]
+        want <- apply(pr, 1, prod)
+        mr <- if (length(r)) nacReflect(m, r) else m
+        what <- sprintf("%s, %d nodes, reflected %s, lower.tail = %s", f,
+                        1L + length(m$children), paste(r, collapse = " "), lower)
+        expect_equal(pnac(g, mr, lower.tail = lower), want, tolerance = 1e-14,
+                     label = what)
+        expect_equal(pnac(g, mr, lower.tail = lower, log.p = TRUE), log(want),
+                     tolerance = 1e-14, label = what)
+      }
+  }
+})
+
 test_that("survival probabilities keep their accuracy near the upper corner", {
   skip_if_not_installed("Rmpfr")
   th <- 2

@@ -299,10 +299,12 @@ test_that("a result larger than the memory available is refused before it is all
   m <- nacModel("Gumbel", 2, 1:1e6, nacModel("Gumbel", 3, 1e6 + 1:2))
   cases <- list(
     list(quote(rnac(1e8, m)), paste("'n' must be at most [0-9]+ for a model of dimension 1000002 here:",
-                                    "the result would take 800 TB, and .* of memory is available")),
+                                    "the call would take about 1.6 PB at its peak \\(its result 800 TB\\),",
+                                    "and .* of memory is available")),
     list(quote(rnacopula(1e8, "Clayton", 1, 2, 1e6)),
          paste("'n' must be at most [0-9]+ for a model of dimension 1000000 here:",
-               "the result would take 800 TB, and .* of memory is available")))
+               "the call would take about 1.6 PB at its peak \\(its result 800 TB\\),",
+               "and .* of memory is available")))
   skip_if(!is.finite(velmora:::nac_memory_available()), "the system does not report its memory")
   for (cs in cases) {
     set.seed(1)
@@ -312,4 +314,67 @@ test_that("a result larger than the memory available is refused before it is all
     expect_identical(conditionCall(err), cs[[1]])
     expect_identical(.Random.seed, before)
   }
+})
+
+# The memory the system reports as available, 'bytes', and asked for calls
+# above 'ask' bytes, until the calling test ends.
+local_memory <- function(bytes, ask = 2^31, envir = parent.frame()) {
+  ns <- asNamespace("velmora")
+  old <- mget(c("nac_memory_available", "nac_memory_ask"), ns)
+  set <- function(values) for (nm in names(values)) {
+    unlockBinding(nm, ns)
+    assign(nm, values[[nm]], ns)
+    lockBinding(nm, ns)
+  }
+  set(list(nac_memory_available = function() bytes, nac_memory_ask = ask))
+  withr::defer(set(old), envir = envir)
+}
+
+test_that("a call whose peak, not only its result, exceeds the memory available is refused up front", {
+  m3 <- nacModel("Gumbel", 2, 1, nacModel("Gumbel", 3, 2:3))
+  rows <- function(k, peak, result)
+    sprintf("'n' must be at most %s for a model of dimension 3 here: the call would take about %s at its peak (its result %s), and 10 GB of memory is available",
+            k, peak, result)
+  local_memory(1e10)
+  cases <- list(
+    # the inverse transform: three results, 16 doubles a row and a block
+    list(quote(rnac(1e9, m3, given = c("2" = 0.5))), rows(49328911, "200 GB", "24 GB")),
+    # in blocks: the result fits, twice the result does not
+    list(quote(rnac(3e8, m3)), rows(208245952, "14 GB", "7.2 GB")),
+    # one stream of 3e8 rows: 16 doubles a row besides
+    list(quote(rnac(3e8, m3, blocksize = 3e8)), rows(56818181, "53 GB", "7.2 GB")),
+    list(quote(rnacopula(3e8, "Gumbel", 2, 3, 2, 1)), rows(56818181, "53 GB", "7.2 GB")))
+  for (cs in cases) {
+    expect_error_no_draw(eval(cs[[1]]), cs[[2]])
+    expect_identical(conditionCall(tryCatch(eval(cs[[1]]), error = identity)), cs[[1]])
+  }
+  # the points of pnac(), dnac() and rosenblatt(), the data of fitNAC()
+  # and gofNAC(), from 150 MB available on
+  local_memory(1.5e8, ask = 0)
+  x <- matrix(runif(1.5e6), 5e5)
+  pts <- function(k, peak, result)
+    sprintf("'u' must have at most %s rows for a model of dimension 3 here: the call would take about %s at its peak (its result %s), and 150 MB of memory is available",
+            k, peak, result)
+  cases <- list(
+    list(quote(pnac(x, m3)), pts(197278, "170 MB", "4 MB")),
+    list(quote(dnac(x, m3)), pts(98639, "210 MB", "4 MB")),
+    list(quote(rosenblatt(x, m3)), pts(89672, "220 MB", "12 MB")),
+    list(quote(fitNAC(x, "Gumbel")),
+         "'x' must have at most 25292 rows for 3 columns here: the call would take about 450 MB at its peak, and 150 MB of memory is available"),
+    list(quote(gofNAC(x, m3, B = 1)),
+         "'x' must have at most 23485 rows for 3 columns here: the call would take about 470 MB at its peak, and 150 MB of memory is available"))
+  for (cs in cases) {
+    expect_error_no_draw(eval(cs[[1]]), cs[[2]])
+    expect_identical(conditionCall(tryCatch(eval(cs[[1]]), error = identity)), cs[[1]])
+  }
+  # under a parallel plan every worker holds a fit, and rnac()'s groups of
+  # blocks are in flight
+  skip_if_not_installed("future")
+  oplan <- future::plan("multisession", workers = 2)
+  withr::defer(future::plan(oplan))
+  local_memory(5e8, ask = 0)
+  expect_error_no_draw(gofNAC(x, m3, B = 4),
+    "'x' must have at most 178676 rows for 3 columns and 2 workers here: the call would take about 920 MB at its peak, and 500 MB of memory is available")
+  local_memory(1e10)
+  expect_error_no_draw(rnac(3e8, m3), rows(138772380, "22 GB", "7.2 GB"))
 })
