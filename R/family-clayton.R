@@ -110,20 +110,9 @@ rV01_clayton <- function(lV0, alpha, Ialpha) {
 }
 
 ## psi(E / V) from 1 / V where V is a double, and on the log scale where V
-## is below e^-600, so that E / V cannot overflow.
-clayton_Uprep <- function(V) {
-  V$iv <- exp(-V$lv)
-  V$far <- which(V$lv < -600)
-  V
-}
-
-clayton_U <- function(E, P, theta) {
-  out <- clayton_psi(E * P$iv, theta)
-  far <- P$far
-  if (length(far))
-    out[far] <- clayton_psi_lt(log(E[far]) - P$lv[far], theta)
-  out
-}
+## is below e^-600, so that E / V cannot overflow, or above e^700 (the
+## kernel's choice, element by element).
+clayton_Uprep <- function(V) list(iv = exp(-V$lv), lv = V$lv)
 
 ## ---------------------------------------------------------------------
 ## Derivatives, for the densities (density.R) and log C: see the fields
@@ -177,25 +166,16 @@ clayton_inner_bell <- function(theta_p, theta_c, D) {
 ## keeps its relative accuracy at every theta but costs more (where x_k
 ## overflows, log(1 + x_k) is lS_{k-1} + log(expm1(-a_k log W_k)), as 1 is
 ## negligible beside x_k there).  Draws n uniforms for each variable in
-## increasing order; each column goes to put(j, x) as soon as it is drawn.
+## increasing order (the kernel in src/kernels/family-clayton.cpp, one
+## column a call); each column goes to put(j, x) as soon as it is drawn.
 clayton_rcond_small <- 0.1
 
 clayton_rcond <- function(n, vars, theta, put) {
-  W <- runif(n)
-  put(vars[1L], W)
-  lS <- -theta * log(W)
   small <- theta < clayton_rcond_small
-  for (k in seq_along(vars)[-1L]) {
-    y <- -(theta / (1 + (k - 1) * theta)) * log(runif(n))
-    if (small) {
-      l1x <- log1p(exp(lS) * expm1(y))
-      far <- which(l1x == Inf)
-      l1x[far] <- lS[far] + logexpm1(y[far])
-    } else {
-      l1x <- lS + log(expm1(y) + exp(-lS))
-    }
-    put(vars[k], exp(-l1x / theta))
-    lS <- lS + y
+  col <- list(NULL, NULL)
+  for (k in seq_along(vars)) {
+    col <- .Call(K_clayton_rcond, n, col[[2L]], k, theta, small)
+    put(vars[k], col[[1L]])
   }
 }
 
@@ -239,7 +219,8 @@ nac_family_clayton <- nac_family(
   rV0 = clayton_rV0,
   rV01 = clayton_rV01,
   Uprep = clayton_Uprep,
-  U = clayton_U,
+  rU = function(P, theta, reflected)
+    .Call(K_clayton_rU, P$iv, P$lv, theta, reflected),
   basis = "power",
   psiInvD_log = clayton_psiInvD_log,
   psiInv1m_log = clayton_psiInv1m_log,

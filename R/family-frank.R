@@ -353,7 +353,8 @@ nac_family_frank <- nac_family(
   rV0 = frank_rV0,
   rV01 = frank_rV01,
   Uprep = function(V) V,
-  U = function(E, P, theta) frank_psi(E / P$v, theta),
+  rU = function(P, theta, reflected)
+    .Call(K_frank_rU, P$v, P$lv, theta, reflected),
   basis = "factorial",
   psiInvD_log = frank_psiInvD_log,
   psiInv1m_log = frank_psiInv1m_log,

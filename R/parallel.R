@@ -86,7 +86,8 @@ nac_draw_blocks <- function(seed, sizes, model, approx, tick, put = NULL) {
   if (is.null(put)) {
     U <- matrix(0, sum(sizes), nac_dim(model))
     nac_draw_blocks(seed, sizes, model, approx, tick,
-                    function(rows, j, x) U[rows, j] <<- x)
+                    function(rows, j, x)
+                      .Call(K_put_column, U, rows[1L] - 1, j, x))
     return(U)
   }
   restore <- nac_rng_keep()
@@ -157,7 +158,8 @@ rnac_blocks <- function(n, model, approx, blocksize,
   if (!with_future) {
     ## every block is drawn in this session and written in place
     nac_draw_blocks(seed1, sizes, model, approx, tick,
-                    function(rows, j, x) U[rows, j] <<- x)
+                    function(rows, j, x)
+                      .Call(K_put_column, U, rows[1L] - 1, j, x))
     return(U)
   }
   launch <- function(g)

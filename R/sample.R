@@ -78,7 +78,8 @@ rnac_stream <- function(n, model, approx, put = NULL) {
   if (is.null(put)) {
     U <- matrix(0, n, nac_dim(model))
     if (n > 0L)
-      rnac_stream(n, model, approx, function(j, x) U[, j] <<- x)
+      rnac_stream(n, model, approx,
+                  function(j, x) .Call(K_put_column, U, 0, j, x))
     return(U)
   }
   if (n == 0L)
@@ -110,12 +111,11 @@ rnac_stream <- function(n, model, approx, put = NULL) {
          else nac_rV01(fam, Vs[[p]], nodes[[p]]$node$theta, node$theta,
                        approx)
     if (length(node$vars)) {
-      ## psi(E / V) for each variable, from what fam$Uprep() forms of V once;
-      ## 1 - psi(E / V) for a reflected one, from log V
+      ## psi(E / V) for each variable, 1 - psi(E / V) for a reflected one,
+      ## from what fam$Uprep() forms of V once
       P <- fam$Uprep(V)
       for (j in node$vars)
-        put(j, if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
-               else fam$U(rexp(n), P, node$theta))
+        put(j, fam$rU(P, node$theta, refl[j]))
       P <- NULL
     }
     Vs[[i]] <- V

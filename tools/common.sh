@@ -15,4 +15,4 @@ copy_tree() {
 # functions, their R interface and the odd-input and gctorture sweeps), as
 # a VELMORA_TEST_FILTER for tools/run-tests.R; the copula layer above them
 # is R code and runs in tools/test.
-native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log|ecopula)$'
+native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log|ecopula|sample-kernels)$'

@@ -9,6 +9,13 @@
 
 static const R_CallMethodDef CallEntries[] = {
     {"ecopula", (DL_FUNC) &k_ecopula, 1},
+    {"put_column", (DL_FUNC) &k_put_column, 4},
+    {"amh_rU", (DL_FUNC) &k_amh_rU, 4},
+    {"clayton_rU", (DL_FUNC) &k_clayton_rU, 4},
+    {"clayton_rcond", (DL_FUNC) &k_clayton_rcond, 5},
+    {"frank_rU", (DL_FUNC) &k_frank_rU, 4},
+    {"gumbel_rU", (DL_FUNC) &k_gumbel_rU, 4},
+    {"joe_rU", (DL_FUNC) &k_joe_rU, 4},
     {NULL, NULL, 0}
 };
 

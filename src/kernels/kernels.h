@@ -20,6 +20,17 @@ extern "C" {
 /* ecopula.cpp: the empirical copula at the sample points */
 SEXP k_ecopula(SEXP R);
 
+/* sample.cpp: a column of a sample into its place in the result */
+SEXP k_put_column(SEXP U, SEXP row0, SEXP col, SEXP x);
+
+/* family-<name>.cpp: each family's generator in the sampling path */
+SEXP k_amh_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_clayton_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_clayton_rcond(SEXP n, SEXP lS, SEXP k, SEXP theta, SEXP small);
+SEXP k_frank_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_gumbel_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_joe_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+
 void R_init_velmorakernels(DllInfo *dll);
 
 #ifdef __cplusplus

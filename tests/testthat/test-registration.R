@@ -78,9 +78,19 @@ test_that("a registered routine called with the wrong number of arguments is an 
   }
 })
 
+# The kernels of the copula layer, in table order.
+kernel_table <- data.frame(
+  name = c("ecopula", "put_column", "amh_rU", "clayton_rU", "clayton_rcond",
+           "frank_rU", "gumbel_rU", "joe_rU"),
+  nargs = c(1L, 4L, 4L, 4L, 5L, 4L, 4L, 4L),
+  stringsAsFactors = FALSE
+)
+
 test_that("the copula layer's kernels are a library of their own with their own table", {
   reg <- getDLLRegisteredRoutines("velmorakernels")
-  expect_identical(names(reg$.Call), "ecopula")
+  expect_identical(names(reg$.Call), kernel_table$name)
+  expect_identical(unname(vapply(reg$.Call, function(r) as.integer(r$numParameters), 1L)),
+                   kernel_table$nargs)
   expect_length(reg$.C, 0)
   expect_length(reg$.External, 0)
   expect_false(getLoadedDLLs()[["velmorakernels"]][["dynamicLookup"]])

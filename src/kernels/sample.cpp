@@ -1,0 +1,35 @@
+/*
+ *  The result of a sample, written column by column as the sampler draws
+ *  it.
+ *
+ *  The sampler of the copula layer allocates the n x d result before it
+ *  draws anything and then forms one column (or a block's rows of one
+ *  column) at a time.  put_column() copies such a column into its place.
+ *  The result is written in place, which is sound only while nothing else
+ *  refers to it: the sampler holds it in one binding until it returns it,
+ *  and a result that R's reference count shows as shared is refused, so
+ *  that no other value can ever see the change.
+ */
+#include "kernels.h"
+#include <cstring>
+
+extern "C" SEXP k_put_column(SEXP U, SEXP row0, SEXP col, SEXP x)
+{
+    if (!Rf_isReal(U) || !Rf_isMatrix(U))
+	Rf_error("put_column(): 'U' must be a double matrix");
+    if (MAYBE_SHARED(U))
+	Rf_error("put_column(): 'U' must not be shared");
+    if (!Rf_isReal(x))
+	Rf_error("put_column(): 'x' must be a double vector");
+    R_xlen_t n = Rf_nrows(U), d = Rf_ncols(U), m = XLENGTH(x);
+    double r0 = Rf_asReal(row0), j = Rf_asReal(col);
+    if (!(r0 >= 0. && r0 + (double) m <= (double) n && r0 == floor(r0)))
+	Rf_error("put_column(): rows %.0f to %.0f are not rows of 'U'",
+		 r0 + 1., r0 + (double) m);
+    if (!(j >= 1. && j <= (double) d && j == floor(j)))
+	Rf_error("put_column(): 'col' must be a column of 'U'");
+    if (m > 0)
+	memcpy(REAL(U) + ((R_xlen_t) j - 1) * n + (R_xlen_t) r0, REAL(x),
+	       (size_t) m * sizeof(double));
+    return R_NilValue;
+}
