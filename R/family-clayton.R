@@ -57,22 +57,49 @@ clayton_inner_log <- function(lt, theta_p, theta_c) {
   r
 }
 
-clayton_rV0 <- function(n, theta) nac_V(rgamma_log(n, 1 / theta))
+## The root's V ~ Gamma(1/theta).  Below theta = clayton_theta_indep the
+## relative spread of theta V, sqrt(theta), is below 2^-60, far under the
+## resolution of a double (and below 5.6e-309 the shape 1/theta itself
+## leaves the double range): V is 1/theta there, without draws.  This is
+## the independence limit as the root's theta goes to 0, exact to double
+## precision: its variables are exp(-E) for independent exponentials E,
+## and a child's inner law depends on V only through V theta_p / theta_c =
+## 1 / theta_c, so that it is drawn independently of the root's variables.
+clayton_theta_indep <- 2^-120
+
+clayton_rV0 <- function(n, theta) {
+  if (theta < clayton_theta_indep)
+    return(nac_V(rep(-log(theta), n)))
+  nac_V(rgamma_log(n, 1 / theta))
+}
 
 clayton_rV01 <- function(Vp, theta_p, theta_c, approx) {
   alpha <- theta_p / theta_c
+  if (alpha < clayton_alpha_small)
+    return(nac_V(.Call(K_clayton_rV01_small, Vp$lv, theta_p, theta_c,
+                       retstable_crossover)))
   Ialpha <- (theta_c - theta_p) / theta_c
   nac_V(rV01_clayton(Vp$lv, alpha, Ialpha))
 }
 
-## Below this alpha double rejection is not used: its test compares
-## exp(log(V0) / alpha - b log(m)), two terms of order 1 / alpha that
-## cancel to one of order 1, so that rounding would move the test by
-## 1e-16 |log V0| / alpha.  The sum of rejections on the log scale stays
-## exact there (its candidates' logarithms carry the error 1e-16 / alpha
-## too, but the acceptance e^-x and every later use of log V scale it by
-## alpha), at a cost proportional to V0.
-clayton_alpha_dr <- 1e-8
+## Below this alpha the inner law is drawn by the kernel
+## clayton_rV01_small (src/kernels/family-clayton.cpp): the module's two
+## methods, the sum of rejections below retstable_crossover and double
+## rejection from it on, with the module's draws and decisions, but on the
+## log scale and in forms that do not cancel.  The module forms V0^(1/alpha)
+## and X^-((1 - alpha)/alpha), and its double rejection compares
+## exp(log(V0) / alpha - b log(m)), terms of order 1 / alpha that cancel to
+## order 1, so that its log V carries an error of about 1e-16 / alpha:
+## beside the kernel's (on the same draws), 1e-13 at alpha = 0.01, 4e-12
+## at 1e-3, 5e-7 at 1e-8, where its sum of rejections had also stood in for
+## double rejection, at a cost of V0 trials (about 1 / theta_p, a hang for
+## theta_p near 1e-8).  The kernel costs what the module does per trial, a
+## bounded number of trials for every V0 (at most 7 below the crossover),
+## and keeps its accuracy down to alpha = 0, where theta_p / theta_c
+## underflows and the law is Gamma(V0 alpha): it is the cheapest exact
+## method there.  From this alpha on the module's samplers are exact to
+## 1e-13 and their bits are kept.
+clayton_alpha_small <- 0.01
 
 ## Tilted stable variates with V0 = exp(lV0), h = 1, as logs.  Elements
 ## are drawn in four groups, each in index order: by the sum of rejections
@@ -84,11 +111,11 @@ clayton_alpha_dr <- 1e-8
 ## the crossover on, where V0 alpha >= nac_tail_log / 700 (the result's
 ## lower tail is at most that of Gamma(V0 alpha), so it stays above
 ## e^-700); then on the log scale the rest, by the sum of rejections below
-## the crossover and by double rejection from it on.  For alpha below
-## clayton_alpha_dr every element takes the sum of rejections.
+## the crossover and by double rejection from it on.  alpha is at least
+## clayton_alpha_small.
 rV01_clayton <- function(lV0, alpha, Ialpha) {
   V0 <- exp(lV0)
-  sr <- V0 < retstable_crossover | alpha < clayton_alpha_dr
+  sr <- V0 < retstable_crossover
   lc <- (lV0 - log(pmax(1, round(V0)))) / alpha
   nat_sr <- sr & lc + stable_log_min(alpha) >= -700
   nat_dr <- !sr & V0 * alpha >= nac_tail_log / 700

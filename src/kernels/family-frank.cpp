@@ -14,7 +14,11 @@
  *
  *      1 - U = log1p((e^theta - 1)(1 - e^-t)) / theta,
  *
- *  the product carried in logarithms from log t = log E - log V.
+ *  the product carried in logarithms from log t = log E - log V.  Below
+ *  theta = 2^-53, psi(t) = e^-t (1 - (theta/2)(1 - e^-t) + O(theta^2)) and
+ *  1 - psi(t) = (1 - e^-t)(1 + (theta/2) e^-t + O(theta^2)) are e^-t and
+ *  -expm1(-t) to double precision (where theta falls below the normal
+ *  range the forms above would lose it).
  *
  *  M. J. Frank (1979), On the simultaneous associativity of F(x, y) and
  *    x + y - F(x, y), Aequationes Math. 19, 194-226.
@@ -30,6 +34,15 @@ extern "C" SEXP k_frank_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected)
 {
     int refl = ks_U_args(x, lv, theta, reflected, "frank_rU");
     const double th = REAL(theta)[0], *v = REAL(x), *l = REAL(lv);
+    if (th < 1.1102230246251565e-16) {
+	if (refl)
+	    return ks_draw_U(lv, [=](double E, R_xlen_t i) {
+		return -expm1(-(E / v[i]));
+	    });
+	return ks_draw_U(lv, [=](double E, R_xlen_t i) {
+	    return exp(-(E / v[i]));
+	});
+    }
     if (refl) {
 	const double lem1 = ks_logexpm1(th), lth = log(th);
 	return ks_draw_U(lv, [=](double E, R_xlen_t i) {

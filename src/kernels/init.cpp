@@ -13,6 +13,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"amh_rU", (DL_FUNC) &k_amh_rU, 4},
     {"clayton_rU", (DL_FUNC) &k_clayton_rU, 4},
     {"clayton_rcond", (DL_FUNC) &k_clayton_rcond, 5},
+    {"clayton_rV01_small", (DL_FUNC) &k_clayton_rV01_small, 4},
     {"frank_rU", (DL_FUNC) &k_frank_rU, 4},
     {"gumbel_rU", (DL_FUNC) &k_gumbel_rU, 4},
     {"joe_rU", (DL_FUNC) &k_joe_rU, 4},

@@ -27,6 +27,8 @@ SEXP k_put_column(SEXP U, SEXP row0, SEXP col, SEXP x);
 SEXP k_amh_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
 SEXP k_clayton_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
 SEXP k_clayton_rcond(SEXP n, SEXP lS, SEXP k, SEXP theta, SEXP small);
+SEXP k_clayton_rV01_small(SEXP lV0, SEXP theta_p, SEXP theta_c,
+			  SEXP crossover);
 SEXP k_frank_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
 SEXP k_gumbel_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
 SEXP k_joe_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);

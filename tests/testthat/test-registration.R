@@ -81,8 +81,8 @@ test_that("a registered routine called with the wrong number of arguments is an 
 # The kernels of the copula layer, in table order.
 kernel_table <- data.frame(
   name = c("ecopula", "put_column", "amh_rU", "clayton_rU", "clayton_rcond",
-           "frank_rU", "gumbel_rU", "joe_rU"),
-  nargs = c(1L, 4L, 4L, 4L, 5L, 4L, 4L, 4L),
+           "clayton_rV01_small", "frank_rU", "gumbel_rU", "joe_rU"),
+  nargs = c(1L, 4L, 4L, 4L, 5L, 4L, 4L, 4L, 4L),
   stringsAsFactors = FALSE
 )
 

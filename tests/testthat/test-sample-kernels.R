@@ -84,3 +84,51 @@ test_that("a column goes into its rows of the result in place, and only there", 
   expect_error(.Call(velmora:::K_put_column, 1:3, 0, 1, 1),
                "put_column(): 'U' must be a double matrix", fixed = TRUE)
 })
+
+clayton_inner <- function(lV0, theta_p, theta_c)
+  .Call(velmora:::K_clayton_rV01_small, lV0, theta_p, theta_c, 2.5)
+
+test_that("the Clayton inner-law kernel makes the module's draws and decisions, and its values where they are accurate", {
+  # below the crossover the sum of rejections, from it on double rejection
+  V0 <- c(0.01, 1, 2.4, 2.6, 40, 1e4, 1e12, 0.3, 7)
+  for (alpha in c(0.9, 0.5, 0.1, 0.01)) {
+    V <- rep(V0, 40)
+    got <- with_seed(3, clayton_inner(log(V), alpha, 1))
+    want <- with_seed(3, log(retstable(V, alpha)))
+    expect_identical(got$next_uniform, want$next_uniform, label = format(alpha))
+    expect_lt(max(abs(got$value - want$value) / pmax(1, abs(want$value))), 1e-12,
+              label = format(alpha))
+  }
+})
+
+test_that("the Clayton inner-law kernel follows the law of its Laplace transform down to alpha = 0", {
+  # E[exp(-s V)] = exp(-q) at the points of fixtures/make-clayton-inner.R:
+  # alpha = 1e-9, 1e-300 and theta_p / theta_c = 5e-324 / 1e300 (zero as
+  # a double), across V0
+  cases <- source(test_path("fixtures", "clayton-inner.R"))$value
+  n <- 20000
+  set.seed(21)
+  for (cs in cases) for (i in seq_along(cs$lV0)) {
+    lv <- clayton_inner(rep(cs$lV0[i], n), cs$theta_p, cs$theta_c)
+    lab <- sprintf("theta %g / %g, log V0 %g", cs$theta_p, cs$theta_c, cs$lV0[i])
+    expect_true(all(lv < Inf), label = lab)
+    for (k in seq_along(cs$q)) {
+      e <- exp(-exp(cs$ls[i, k] + lv))
+      z <- (mean(e) - exp(-cs$q[k])) / (sd(e) / sqrt(n))
+      expect_lt(abs(z), 4.5, label = paste(lab, "q", cs$q[k]))
+    }
+  }
+})
+
+test_that("the Clayton inner-law kernel draws a bounded number of uniforms for every alpha and V0", {
+  # the sum of rejections takes at most 2 e^1.25 trials below the
+  # crossover, double rejection a number bounded in alpha and V0 above it;
+  # a trial draws at most seven uniforms
+  n <- 400
+  for (tc in c(1e8, 1e200, 1e300)) for (tp in c(1, 1e-300, 5e-324)) {
+    for (lV0 in c(-700, -1, log(2), log(3), 5, 20, 40, 200, 700)) {
+      k <- uniforms_drawn(function() clayton_inner(rep(lV0, n), tp, tc))
+      expect_lt(k / n, 60, label = sprintf("theta %g / %g, log V0 %g", tp, tc, lV0))
+    }
+  }
+})
