@@ -23,6 +23,9 @@ SEXP k_ecopula(SEXP R);
 /* sample.cpp: a column of a sample into its place in the result */
 SEXP k_put_column(SEXP U, SEXP row0, SEXP col, SEXP x);
 
+/* variates-log.cpp: positive stable variates as logarithms */
+SEXP k_rstable_log(SEXP n, SEXP alpha, SEXP Ialpha);
+
 /* family-<name>.cpp: each family's generator in the sampling path */
 SEXP k_amh_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
 SEXP k_clayton_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
