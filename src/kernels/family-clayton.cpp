@@ -79,11 +79,12 @@ static inline double clayton_unif(void)
 extern "C" SEXP k_clayton_rcond(SEXP n, SEXP lS, SEXP k, SEXP theta,
 				SEXP small)
 {
-    R_xlen_t m = (R_xlen_t) Rf_asReal(n);
-    double th = Rf_asReal(theta), kk = Rf_asReal(k);
+    double dn = Rf_asReal(n), th = Rf_asReal(theta), kk = Rf_asReal(k);
     int sm = Rf_asLogical(small);
-    if (m < 0 || ISNAN(th) || sm == NA_LOGICAL)
+    if (!(dn >= 0. && dn <= R_XLEN_T_MAX && dn == floor(dn)) || ISNAN(th) ||
+	sm == NA_LOGICAL)
 	Rf_error("clayton_rcond(): invalid arguments");
+    R_xlen_t m = (R_xlen_t) dn;
     bool first = Rf_isNull(lS);
     if (!first && (!Rf_isReal(lS) || XLENGTH(lS) != m || !(kk >= 2.)))
 	Rf_error("clayton_rcond(): 'lS' must hold n doubles and 'k' be at "
