@@ -84,7 +84,7 @@ nac_rng_keep <- function() {
 ## found it.
 nac_draw_blocks <- function(seed, sizes, model, approx, tick, put = NULL) {
   if (is.null(put)) {
-    U <- matrix(0, sum(sizes), nac_dim(model))
+    U <- .Call(K_alloc_result, sum(sizes), nac_dim(model))
     nac_draw_blocks(seed, sizes, model, approx, tick,
                     function(rows, j, x)
                       .Call(K_put_column, U, rows[1L] - 1, j, x))
@@ -124,8 +124,9 @@ rnac_blocks <- function(n, model, approx, blocksize,
                         with_future = requireNamespace("future",
                                                        quietly = TRUE)) {
   nb <- as.integer(ceiling(n / blocksize))
-  ## the result is allocated before anything is drawn
-  U <- matrix(0, n, nac_dim(model))
+  ## the result is allocated before anything is drawn (its elements unset:
+  ## the blocks write every row of every column)
+  U <- .Call(K_alloc_result, n, nac_dim(model))
   seed <- seed1 <- nac_block_seed()
   genv <- globalenv()
   caller <- get(".Random.seed", envir = genv, inherits = FALSE)

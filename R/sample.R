@@ -66,7 +66,9 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## preorder (a node, then the subtrees of its children in order); at each
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
 ## then n exponentials for each of its own variables in increasing order.
-## A reflected variable is 1 - psi(E / V), from the same draws.
+## A reflected variable is 1 - psi(E / V), from the same draws.  The
+## result's elements are not set when it is allocated: every one is
+## written before it is returned.
 ## A node's V is kept only until its last child's V is drawn.
 ## A plain copula (a root without children, none of its variables
 ## reflected) whose family has a cheaper exact method (the family's rflat)
@@ -76,7 +78,7 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## a larger matrix), and NULL is returned.
 rnac_stream <- function(n, model, approx, put = NULL) {
   if (is.null(put)) {
-    U <- matrix(0, n, nac_dim(model))
+    U <- .Call(K_alloc_result, n, nac_dim(model))
     if (n > 0L)
       rnac_stream(n, model, approx,
                   function(j, x) .Call(K_put_column, U, 0, j, x))

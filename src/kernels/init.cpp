@@ -9,6 +9,7 @@
 
 static const R_CallMethodDef CallEntries[] = {
     {"ecopula", (DL_FUNC) &k_ecopula, 1},
+    {"alloc_result", (DL_FUNC) &k_alloc_result, 2},
     {"put_column", (DL_FUNC) &k_put_column, 4},
     {"rstable_log", (DL_FUNC) &k_rstable_log, 3},
     {"amh_rU", (DL_FUNC) &k_amh_rU, 4},

@@ -20,7 +20,8 @@ extern "C" {
 /* ecopula.cpp: the empirical copula at the sample points */
 SEXP k_ecopula(SEXP R);
 
-/* sample.cpp: a column of a sample into its place in the result */
+/* sample.cpp: the result of a sample, and a column into its place */
+SEXP k_alloc_result(SEXP n, SEXP d);
 SEXP k_put_column(SEXP U, SEXP row0, SEXP col, SEXP x);
 
 /* variates-log.cpp: positive stable variates as logarithms */

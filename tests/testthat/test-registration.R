@@ -80,10 +80,10 @@ test_that("a registered routine called with the wrong number of arguments is an 
 
 # The kernels of the copula layer, in table order.
 kernel_table <- data.frame(
-  name = c("ecopula", "put_column", "rstable_log", "amh_rU", "clayton_rU",
-           "clayton_rcond", "clayton_rV01_small", "frank_rU", "gumbel_rU",
-           "joe_rU"),
-  nargs = c(1L, 4L, 3L, 4L, 4L, 5L, 4L, 4L, 4L, 4L),
+  name = c("ecopula", "alloc_result", "put_column", "rstable_log", "amh_rU",
+           "clayton_rU", "clayton_rcond", "clayton_rV01_small", "frank_rU",
+           "gumbel_rU", "joe_rU"),
+  nargs = c(1L, 2L, 4L, 3L, 4L, 4L, 5L, 4L, 4L, 4L, 4L),
   stringsAsFactors = FALSE
 )
 

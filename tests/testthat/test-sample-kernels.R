@@ -83,6 +83,13 @@ test_that("a column goes into its rows of the result in place, and only there", 
     expect_error(g(cs[[1]], cs[[2]], cs[[3]]), cs[[4]], fixed = TRUE)
   expect_error(.Call(velmora:::K_put_column, 1:3, 0, 1, 1),
                "put_column(): 'U' must be a double matrix", fixed = TRUE)
+  # the result as the sampler allocates it
+  U <- .Call(velmora:::K_alloc_result, 3, 2)
+  expect_identical(c(typeof(U), dim(U)), c("double", "3", "2"))
+  expect_identical(dim(.Call(velmora:::K_alloc_result, 0, 4)), c(0L, 4L))
+  for (bad in list(list(-1, 2), list(2.5, 2), list(NA, 2), list(3, 2^31)))
+    expect_error(.Call(velmora:::K_alloc_result, bad[[1]], bad[[2]]),
+                 "alloc_result(): 'n' and 'd' must be counts of a matrix", fixed = TRUE)
 })
 
 clayton_inner <- function(lV0, theta_p, theta_c)
