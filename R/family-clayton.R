@@ -207,15 +207,15 @@ clayton_rcond <- function(n, vars, theta, put) {
 }
 
 ## Expected costs, in nanoseconds per row, of the two exact samplers of the
-## plain Clayton copula, fitted to timings of this code by bench/speed.R
-## (one machine; only their ratios matter):
+## plain Clayton copula (both compiled), fitted to timings of this code by
+## bench/speed.R (one machine; only their ratios matter):
 ##   mo_V, mo_column   the construction: the Gamma variate V, and the
 ##                     exponential and the generator of each variable
 ##   ci_first, ci_column
 ##                     conditional inversion: the first variable, and the
 ##                     uniform and the inversion of each further one
-clayton_cost <- list(mo_V = 130, mo_column = 75, ci_first = 45,
-                     ci_column = 67)
+clayton_cost <- list(mo_V = 87, mo_column = 60, ci_first = 16,
+                     ci_column = 56)
 
 ## The plain d-dimensional model by conditional inversion where it is
 ## expected to cost less than the construction: with the costs above, at
