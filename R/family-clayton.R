@@ -97,8 +97,8 @@ clayton_rV01 <- function(Vp, theta_p, theta_c, approx) {
 ## bounded number of trials for every V0 (at most 7 below the crossover),
 ## and keeps its accuracy down to alpha = 0, where theta_p / theta_c
 ## underflows and the law is Gamma(V0 alpha): it is the cheapest exact
-## method there.  From this alpha on the module's samplers are exact to
-## 1e-13 and their bits are kept.
+## method there.  From this alpha on the module's samplers stay within
+## about 1e-14 |log V0| of the kernel's log V, and their bits are kept.
 clayton_alpha_small <- 0.01
 
 ## Tilted stable variates with V0 = exp(lV0), h = 1, as logs.  Elements
