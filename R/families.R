@@ -49,9 +49,16 @@
 ##   rV01(Vp, theta_p, theta_c, approx)
 ##                 one draw of a child's V given each of its parent's
 ##                 (Vp a nac_V), for theta_c > theta_p.
-##   Uprep(V)      what U() takes of a node's V, formed once per node.
-##   U(E, P, theta)
-##                 psi(E / V) for n standard exponentials E, P = Uprep(V).
+##   Uprep(V)      what rU() takes of a node's V, formed once per node.
+##   rU(P, theta, reflected)
+##                 the values of one variable of a node, P = Uprep(V):
+##                 psi(E / V), or 1 - psi(E / V) where 'reflected', for n
+##                 standard exponentials E that it draws (those of
+##                 rexp(n)), n the number of elements of V.  The family's
+##                 compiled kernel does it (src/kernels/family-<name>.cpp);
+##                 a family that forms its exponentials otherwise (an
+##                 outer-power family, as -log of uniforms) documents its
+##                 order of draws.
 ##   fit_tau_range()
 ##                 the range of tau into which a fitted node's average tau
 ##                 is clamped before it is turned into theta.
@@ -154,12 +161,6 @@
 ##                 (nac_outer_power() in R/family-outer-power.R, which makes
 ##                 the outer power psi(t^(1/delta)) of any family object).
 ##
-##   rU(n, P, theta, reflect)
-##                 n new values psi(E / V) of a variable (1 - psi(E / V)
-##                 where 'reflect'), P = Uprep(V), for a family that forms
-##                 its standard exponentials E otherwise than by rexp(),
-##                 in a documented order of draws.
-##
 ## The invariants every family keeps:
 ##   - values on the log scale wherever they can leave the double range: V
 ##     is carried as log V, T as log T, and psi, psi^{-1} and the inner
@@ -191,7 +192,7 @@ nac_family <- function(...) {
   fields <- c("name", "range", "indep", "tau_max", "tau_max_text", "psi",
               "psi_lt", "psi1m_lt",
               "psiInv_log", "inner_log", "tau", "iTau", "tail_lower",
-              "tail_upper", "rV0", "rV01", "Uprep", "U", "basis",
+              "tail_upper", "rV0", "rV01", "Uprep", "rU", "basis",
               "psiInvD_log", "psiInv1m_log", "psiInvD1m_log", "psi_log_lt",
               "root_log", "inner_bell",
               "fit_tau_range")

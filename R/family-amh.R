@@ -162,7 +162,8 @@ nac_family_amh <- nac_family(
   rV0 = amh_rV0,
   rV01 = amh_rV01,
   Uprep = function(V) V,
-  U = function(E, P, theta) amh_psi(E / P$v, theta),
+  rU = function(P, theta, reflected)
+    .Call(K_amh_rU$address, P$v, P$lv, theta, reflected),
   basis = "factorial",
   psiInvD_log = amh_psiInvD_log,
   psiInv1m_log = amh_psiInv1m_log,

@@ -57,22 +57,49 @@ clayton_inner_log <- function(lt, theta_p, theta_c) {
   r
 }
 
-clayton_rV0 <- function(n, theta) nac_V(rgamma_log(n, 1 / theta))
+## The root's V ~ Gamma(1/theta).  Below theta = clayton_theta_indep the
+## relative spread of theta V, sqrt(theta), is below 2^-60, far under the
+## resolution of a double (and below 5.6e-309 the shape 1/theta itself
+## leaves the double range): V is 1/theta there, without draws.  This is
+## the independence limit as the root's theta goes to 0, exact to double
+## precision: its variables are exp(-E) for independent exponentials E,
+## and a child's inner law depends on V only through V theta_p / theta_c =
+## 1 / theta_c, so that it is drawn independently of the root's variables.
+clayton_theta_indep <- 2^-120
+
+clayton_rV0 <- function(n, theta) {
+  if (theta < clayton_theta_indep)
+    return(nac_V(rep(-log(theta), n)))
+  nac_V(rgamma_log(n, 1 / theta))
+}
 
 clayton_rV01 <- function(Vp, theta_p, theta_c, approx) {
   alpha <- theta_p / theta_c
+  if (alpha < clayton_alpha_small)
+    return(nac_V(.Call(K_clayton_rV01_small$address, Vp$lv, theta_p, theta_c,
+                       retstable_crossover)))
   Ialpha <- (theta_c - theta_p) / theta_c
   nac_V(rV01_clayton(Vp$lv, alpha, Ialpha))
 }
 
-## Below this alpha double rejection is not used: its test compares
-## exp(log(V0) / alpha - b log(m)), two terms of order 1 / alpha that
-## cancel to one of order 1, so that rounding would move the test by
-## 1e-16 |log V0| / alpha.  The sum of rejections on the log scale stays
-## exact there (its candidates' logarithms carry the error 1e-16 / alpha
-## too, but the acceptance e^-x and every later use of log V scale it by
-## alpha), at a cost proportional to V0.
-clayton_alpha_dr <- 1e-8
+## Below this alpha the inner law is drawn by the kernel
+## clayton_rV01_small (src/kernels/family-clayton.cpp): the module's two
+## methods, the sum of rejections below retstable_crossover and double
+## rejection from it on, with the module's draws and decisions, but on the
+## log scale and in forms that do not cancel.  The module forms V0^(1/alpha)
+## and X^-((1 - alpha)/alpha), and its double rejection compares
+## exp(log(V0) / alpha - b log(m)), terms of order 1 / alpha that cancel to
+## order 1, so that its log V carries an error of about 1e-16 / alpha:
+## beside the kernel's (on the same draws), 1e-13 at alpha = 0.01, 4e-12
+## at 1e-3, 5e-7 at 1e-8, where its sum of rejections had also stood in for
+## double rejection, at a cost of V0 trials (about 1 / theta_p, a hang for
+## theta_p near 1e-8).  The kernel costs what the module does per trial, a
+## bounded number of trials for every V0 (at most 7 below the crossover),
+## and keeps its accuracy down to alpha = 0, where theta_p / theta_c
+## underflows and the law is Gamma(V0 alpha): it is the cheapest exact
+## method there.  From this alpha on the module's samplers stay within
+## about 1e-14 |log V0| of the kernel's log V, and their bits are kept.
+clayton_alpha_small <- 0.01
 
 ## Tilted stable variates with V0 = exp(lV0), h = 1, as logs.  Elements
 ## are drawn in four groups, each in index order: by the sum of rejections
@@ -84,11 +111,11 @@ clayton_alpha_dr <- 1e-8
 ## the crossover on, where V0 alpha >= nac_tail_log / 700 (the result's
 ## lower tail is at most that of Gamma(V0 alpha), so it stays above
 ## e^-700); then on the log scale the rest, by the sum of rejections below
-## the crossover and by double rejection from it on.  For alpha below
-## clayton_alpha_dr every element takes the sum of rejections.
+## the crossover and by double rejection from it on.  alpha is at least
+## clayton_alpha_small.
 rV01_clayton <- function(lV0, alpha, Ialpha) {
   V0 <- exp(lV0)
-  sr <- V0 < retstable_crossover | alpha < clayton_alpha_dr
+  sr <- V0 < retstable_crossover
   lc <- (lV0 - log(pmax(1, round(V0)))) / alpha
   nat_sr <- sr & lc + stable_log_min(alpha) >= -700
   nat_dr <- !sr & V0 * alpha >= nac_tail_log / 700
@@ -110,20 +137,9 @@ rV01_clayton <- function(lV0, alpha, Ialpha) {
 }
 
 ## psi(E / V) from 1 / V where V is a double, and on the log scale where V
-## is below e^-600, so that E / V cannot overflow.
-clayton_Uprep <- function(V) {
-  V$iv <- exp(-V$lv)
-  V$far <- which(V$lv < -600)
-  V
-}
-
-clayton_U <- function(E, P, theta) {
-  out <- clayton_psi(E * P$iv, theta)
-  far <- P$far
-  if (length(far))
-    out[far] <- clayton_psi_lt(log(E[far]) - P$lv[far], theta)
-  out
-}
+## is below e^-600, so that E / V cannot overflow, or above e^700 (the
+## kernel's choice, element by element).
+clayton_Uprep <- function(V) list(iv = exp(-V$lv), lv = V$lv)
 
 ## ---------------------------------------------------------------------
 ## Derivatives, for the densities (density.R) and log C: see the fields
@@ -177,38 +193,29 @@ clayton_inner_bell <- function(theta_p, theta_c, D) {
 ## keeps its relative accuracy at every theta but costs more (where x_k
 ## overflows, log(1 + x_k) is lS_{k-1} + log(expm1(-a_k log W_k)), as 1 is
 ## negligible beside x_k there).  Draws n uniforms for each variable in
-## increasing order; each column goes to put(j, x) as soon as it is drawn.
+## increasing order (the kernel in src/kernels/family-clayton.cpp, one
+## column a call); each column goes to put(j, x) as soon as it is drawn.
 clayton_rcond_small <- 0.1
 
 clayton_rcond <- function(n, vars, theta, put) {
-  W <- runif(n)
-  put(vars[1L], W)
-  lS <- -theta * log(W)
   small <- theta < clayton_rcond_small
-  for (k in seq_along(vars)[-1L]) {
-    y <- -(theta / (1 + (k - 1) * theta)) * log(runif(n))
-    if (small) {
-      l1x <- log1p(exp(lS) * expm1(y))
-      far <- which(l1x == Inf)
-      l1x[far] <- lS[far] + logexpm1(y[far])
-    } else {
-      l1x <- lS + log(expm1(y) + exp(-lS))
-    }
-    put(vars[k], exp(-l1x / theta))
-    lS <- lS + y
+  col <- list(NULL, NULL)
+  for (k in seq_along(vars)) {
+    col <- .Call(K_clayton_rcond$address, n, col[[2L]], k, theta, small)
+    put(vars[k], col[[1L]])
   }
 }
 
 ## Expected costs, in nanoseconds per row, of the two exact samplers of the
-## plain Clayton copula, fitted to timings of this code by bench/speed.R
-## (one machine; only their ratios matter):
+## plain Clayton copula (both compiled), fitted to timings of this code by
+## bench/speed.R (one machine; only their ratios matter):
 ##   mo_V, mo_column   the construction: the Gamma variate V, and the
 ##                     exponential and the generator of each variable
 ##   ci_first, ci_column
 ##                     conditional inversion: the first variable, and the
 ##                     uniform and the inversion of each further one
-clayton_cost <- list(mo_V = 130, mo_column = 75, ci_first = 45,
-                     ci_column = 67)
+clayton_cost <- list(mo_V = 87, mo_column = 60, ci_first = 16,
+                     ci_column = 56)
 
 ## The plain d-dimensional model by conditional inversion where it is
 ## expected to cost less than the construction: with the costs above, at
@@ -239,7 +246,8 @@ nac_family_clayton <- nac_family(
   rV0 = clayton_rV0,
   rV01 = clayton_rV01,
   Uprep = clayton_Uprep,
-  U = clayton_U,
+  rU = function(P, theta, reflected)
+    .Call(K_clayton_rU$address, P$iv, P$lv, theta, reflected),
   basis = "power",
   psiInvD_log = clayton_psiInvD_log,
   psiInv1m_log = clayton_psiInv1m_log,

@@ -141,13 +141,27 @@ frank_iTau <- function(tau)
   tau_solve(tau, 0, function(u)
     tau_invert(u, frank_tau, log, exp, 9 * u, 4 / (1 - u)))
 
+## The root's V, logarithmic with p = 1 - e^-theta and its complement
+## e^-theta.  Below theta = 2^-54 the complement rounds to 1, which the
+## native sampler refuses; it takes the complement only for p above 1/2,
+## so it is given the largest double below 1 there (1 - p rounded down).
+## (Such a root's V is 1 but with probability about theta / 2, beneath the
+## resolution of R's uniforms.)
 frank_rV0 <- function(n, theta) {
-  v <- .Call("rLog_vec_c", n, -expm1(-theta), exp(-theta),
+  v <- .Call("rLog_vec_c", n, -expm1(-theta), min(exp(-theta), 1 - 2^-53),
              PACKAGE = "velmora")
   nac_V(log(v), v)
 }
 
+## A child's V.  Where e^-theta_c rounds to 1 (theta_c below 2^-54, so
+## that theta_p is too), each of the V0 summands is 1 but with probability
+## (theta_c - theta_p) / 2 + O(theta^2) < 3e-17, beneath the resolution of
+## R's uniforms: V = V0, without draws.  (The native samplers draw
+## logarithmic variates with the complement e^-theta_c, which they refuse
+## there.)
 frank_rV01 <- function(Vp, theta_p, theta_c, approx) {
+  if (exp(-theta_c) == 1)
+    return(Vp)
   v <- rV01_frank(Vp, theta_p, theta_c, approx)
   nac_V(log(v), v)
 }
@@ -353,7 +367,8 @@ nac_family_frank <- nac_family(
   rV0 = frank_rV0,
   rV01 = frank_rV01,
   Uprep = function(V) V,
-  U = function(E, P, theta) frank_psi(E / P$v, theta),
+  rU = function(P, theta, reflected)
+    .Call(K_frank_rU$address, P$v, P$lv, theta, reflected),
   basis = "factorial",
   psiInvD_log = frank_psiInvD_log,
   psiInv1m_log = frank_psiInv1m_log,

@@ -119,7 +119,8 @@ nac_family_gumbel <- nac_family(
   rV0 = gumbel_rV0,
   rV01 = gumbel_rV01,
   Uprep = function(V) V,
-  U = function(E, P, theta) gumbel_psi_lt(log(E) - P$lv, theta),
+  rU = function(P, theta, reflected)
+    .Call(K_gumbel_rU$address, P$lv, P$lv, theta, reflected),
   basis = "power",
   psiInvD_log = gumbel_psiInvD_log,
   psiInv1m_log = gumbel_psiInv1m_log,

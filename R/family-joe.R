@@ -158,20 +158,9 @@ rV01_joe <- function(Vp, alpha, Ialpha, approx) {
 }
 
 ## psi(E / V) from 1 / V where V is below e^600, and on the log scale
-## where it is above, so that 1 / V cannot underflow.
-joe_Uprep <- function(V) {
-  V$iv <- exp(-V$lv)
-  V$far <- which(V$lv > 600)
-  V
-}
-
-joe_U <- function(E, P, theta) {
-  out <- joe_psi(E * P$iv, theta)
-  far <- P$far
-  if (length(far))
-    out[far] <- joe_psi_lt(log(E[far]) - P$lv[far], theta)
-  out
-}
+## where it is above, so that 1 / V cannot underflow (the kernel's choice,
+## element by element).
+joe_Uprep <- function(V) list(iv = exp(-V$lv), lv = V$lv)
 
 ## ---------------------------------------------------------------------
 ## Derivatives, for the densities (density.R) and log C: see the fields
@@ -244,7 +233,8 @@ nac_family_joe <- nac_family(
   rV0 = joe_rV0,
   rV01 = joe_rV01,
   Uprep = joe_Uprep,
-  U = joe_U,
+  rU = function(P, theta, reflected)
+    .Call(K_joe_rU$address, P$iv, P$lv, theta, reflected),
   basis = "factorial",
   psiInvD_log = joe_psiInvD_log,
   psiInv1m_log = joe_psiInv1m_log,

@@ -169,16 +169,15 @@ nac_outer_power <- function(base, name) {
     nac_V(Vp$lv / alpha + rstable_log(length(Vp$lv), alpha, Ialpha,
                                       uniform_E = TRUE))
   }
-  U <- function(E, P, par) base$psi_lt((log(E) - P$lv) / par[2L], par[1L])
   ## psi(E / V) = psi_theta(E^(1/delta) w), w = V^(-1/delta) formed once per
   ## node (in P's memo, at the first variable), from E = -log(W) for W
   ## uniform (one runif() each): its inverse, which costs less than rexp(),
   ## and whose logarithm the power takes.  On the log scale
   ## (psi_theta(exp(lt)), lt = (log E - log V) / delta) where |log V| / delta
   ## exceeds 600, and for reflected variables (1 - psi from lt).
-  rU <- function(n, P, par, reflect) {
+  rU <- function(P, par, reflect) {
     a <- 1 / par[2L]
-    lE <- log(-log(runif(n)))
+    lE <- log(-log(runif(length(P$lv))))
     if (reflect)
       return(base$psi1m_lt(a * (lE - P$lv), par[1L]))
     m <- P$memo
@@ -261,7 +260,6 @@ nac_outer_power <- function(base, name) {
     rV0 = rV0,
     rV01 = rV01,
     Uprep = function(V) list(lv = V$lv, memo = new.env(parent = emptyenv())),
-    U = U,
     rU = rU,
     basis = "power",
     psiInvD_log = psiInvD_log,

@@ -84,9 +84,10 @@ nac_rng_keep <- function() {
 ## found it.
 nac_draw_blocks <- function(seed, sizes, model, approx, tick, put = NULL) {
   if (is.null(put)) {
-    U <- matrix(0, sum(sizes), nac_dim(model))
+    U <- .Call(K_alloc_result$address, sum(sizes), nac_dim(model))
     nac_draw_blocks(seed, sizes, model, approx, tick,
-                    function(rows, j, x) U[rows, j] <<- x)
+                    function(rows, j, x)
+                      .Call(K_put_column$address, U, rows[1L] - 1, j, x))
     return(U)
   }
   restore <- nac_rng_keep()
@@ -134,8 +135,9 @@ rnac_blocks <- function(n, model, approx, blocksize,
                                                        quietly = TRUE),
                         call = NULL) {
   nb <- as.integer(ceiling(n / blocksize))
-  ## the result is allocated before anything is drawn
-  U <- matrix(0, n, nac_dim(model))
+  ## the result is allocated before anything is drawn (its elements unset:
+  ## the blocks write every row of every column)
+  U <- .Call(K_alloc_result$address, n, nac_dim(model))
   seed <- seed1 <- nac_block_seed()
   genv <- globalenv()
   caller <- get(".Random.seed", envir = genv, inherits = FALSE)
@@ -168,7 +170,8 @@ rnac_blocks <- function(n, model, approx, blocksize,
   if (!with_future) {
     ## every block is drawn in this session and written in place
     nac_draw_blocks(seed1, sizes, model, approx, tick,
-                    function(rows, j, x) U[rows, j] <<- x)
+                    function(rows, j, x)
+                      .Call(K_put_column$address, U, rows[1L] - 1, j, x))
     return(U)
   }
   launch <- function(g)

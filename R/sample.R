@@ -65,9 +65,10 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## matrix, allocated before anything is drawn.  Draw order: the nodes in
 ## preorder (a node, then the subtrees of its children in order); at each
 ## node first its V (F0 at the root, F01 given the parent's V elsewhere),
-## then n exponentials for each of its own variables in increasing order
-## (or the draws of the family's rU, where it has one).  A reflected
-## variable is 1 - psi(E / V), from the same draws.
+## then n exponentials for each of its own variables in increasing order.
+## A reflected variable is 1 - psi(E / V), from the same draws.  The
+## result's elements are not set when it is allocated: every one is
+## written before it is returned.
 ## A node's V is kept only until its last child's V is drawn.
 ## A plain copula (a root without children, none of its variables
 ## reflected) whose family has a cheaper exact method (the family's rflat)
@@ -77,9 +78,10 @@ nac_rV01 <- function(fam, Vp, theta_p, theta_c, approx) {
 ## a larger matrix), and NULL is returned.
 rnac_stream <- function(n, model, approx, put = NULL) {
   if (is.null(put)) {
-    U <- matrix(0, n, nac_dim(model))
+    U <- .Call(K_alloc_result$address, n, nac_dim(model))
     if (n > 0L)
-      rnac_stream(n, model, approx, function(j, x) U[, j] <<- x)
+      rnac_stream(n, model, approx,
+                  function(j, x) .Call(K_put_column$address, U, 0, j, x))
     return(U)
   }
   if (n == 0L)
@@ -111,13 +113,11 @@ rnac_stream <- function(n, model, approx, put = NULL) {
          else nac_rV01(fam, Vs[[p]], nodes[[p]]$node$theta, node$theta,
                        approx)
     if (length(node$vars)) {
-      ## psi(E / V) for each variable, from what fam$Uprep() forms of V once;
-      ## 1 - psi(E / V) for a reflected one, from log V
+      ## psi(E / V) for each variable, 1 - psi(E / V) for a reflected one,
+      ## from what fam$Uprep() forms of V once
       P <- fam$Uprep(V)
       for (j in node$vars)
-        put(j, if (!is.null(fam$rU)) fam$rU(n, P, node$theta, refl[j])
-               else if (refl[j]) fam$psi1m_lt(log(rexp(n)) - V$lv, node$theta)
-               else fam$U(rexp(n), P, node$theta))
+        put(j, fam$rU(P, node$theta, refl[j]))
       P <- NULL
     }
     Vs[[i]] <- V

@@ -15,13 +15,6 @@
 ##   M. Hofert (2011), Efficiently sampling nested Archimedean copulas,
 ##     Comput. Statist. Data Anal. 55, 57-70.
 
-## log sin(pi a) for a in (0, 1) given with its complement ac = 1 - a,
-## each accurate: the sine is taken of the smaller, so that it keeps its
-## relative accuracy near both ends.  For arguments in [0, 1), R's sinpi(x)
-## is sin(pi * x) (its reduction leaves them as they are, and pi is the
-## same double), which is formed here directly, without the reduction.
-log_sinpi <- function(a, ac) log(sin(pi * pmin(a, ac)))
-
 ## n logarithms of positive stable variates S with Laplace transform
 ## exp(-t^alpha), 0 < alpha <= 1, Ialpha = 1 - alpha given accurately.
 ## Kanter's representation with U uniform on (0, 1), E standard
@@ -29,19 +22,17 @@ log_sinpi <- function(a, ac) log(sin(pi * pmin(a, ac)))
 ##   S = sin(alpha pi U) / sin(pi U)^(1/alpha)
 ##       * (sin((1 - alpha) pi U) / E)^((1 - alpha) / alpha).
 ## Draws n uniforms, then n exponentials; alpha = 1 (S = 1) draws nothing.
+## The kernel (src/kernels/variates-log.cpp) forms it: log sin(pi a) for a
+## in (0, 1) given with its complement ac = 1 - a is taken of the smaller
+## of the two, so that it keeps its relative accuracy near both ends (for
+## arguments in [0, 1) R's sinpi(x) is sin(pi * x), formed directly).
 ## With 'uniform_E' the exponentials are E = -log(W) from n more uniforms
 ## W (their inverse, which costs less than rexp(), and whose logarithm the
 ## formula takes).
 rstable_log <- function(n, alpha, Ialpha = 1 - alpha, uniform_E = FALSE) {
   if (alpha == 1)
     return(numeric(n))
-  U <- runif(n)
-  lE <- if (uniform_E) log(-log(runif(n))) else log(rexp(n))
-  Uc <- 1 - U
-  aU <- alpha * U
-  bU <- Ialpha * U
-  log_sinpi(aU, Uc + bU) - log_sinpi(U, Uc) / alpha +
-    (Ialpha / alpha) * (log_sinpi(bU, Uc + aU) - lE)
+  .Call(K_rstable_log$address, n, alpha, Ialpha, uniform_E)
 }
 
 ## n logarithms of Gamma(shape, 1) variates.  For shape < 1 by

@@ -51,7 +51,8 @@ nac_rV0 <- function(family, n, theta) ns$nac_rV0(fam_of(family), n, theta)
 nac_rV01 <- function(family, Vp, theta_p, theta_c, approx)
   ns$nac_rV01(fam_of(family), Vp, theta_p, theta_c, approx)
 nac_Uprep <- function(family, V) fam_of(family)$Uprep(V)
-nac_U <- function(family, E, P, theta) fam_of(family)$U(E, P, theta)
+## the generator kernel: n exponentials and psi(E / V) in one call
+nac_rU <- function(family, P, theta) fam_of(family)$rU(P, theta, FALSE)
 
 fams <- c("AMH", "Clayton", "Frank", "Gumbel", "Joe")
 fmt <- function(x, d = 3)
@@ -98,16 +99,18 @@ rnac_forced <- function(n, model, inner) {
     if (length(node$vars)) {
       P <- nac_Uprep(node$family, V)
       for (j in node$vars)
-        U[, j] <- nac_U(node$family, rexp(n), P, node$theta)
+        U[, j] <- nac_rU(node$family, P, node$theta)
     }
     Vs[[i]] <- V
   }
   U
 }
 ## rnac_stream()'s draws and evaluations, each part timed inside one run:
-## the V's (nac_rV0, nac_rV01), the exponentials, the generator at E / V
-## (nac_U with nac_Uprep) and the matrix; returns the seconds of each part
-## and of the whole.
+## the V's (nac_rV0, nac_rV01), the exponentials (rexp(n) for each
+## variable), the generator at E / V (nac_Uprep, and the generator kernel
+## nac_rU less the rexp(n) before it, as the kernel draws its own
+## exponentials) and the matrix; returns the seconds of each part and of
+## the whole.
 rnac_timed <- function(n, model, approx = 10000) {
   now <- function() bench::hires_time()
   tm <- c(V = 0, exp = 0, psi = 0, matrix = 0)
@@ -132,9 +135,9 @@ rnac_timed <- function(n, model, approx = 10000) {
         t0 <- now()
         E <- rexp(n)
         t1 <- now()
-        U[, j] <- nac_U(node$family, E, P, node$theta)
+        U[, j] <- nac_rU(node$family, P, node$theta)
         tm[["exp"]] <- tm[["exp"]] + (t1 - t0)
-        tm[["psi"]] <- tm[["psi"]] + (now() - t1)
+        tm[["psi"]] <- tm[["psi"]] + ((now() - t1) - (t1 - t0))
       }
     }
     Vs[[i]] <- V
@@ -282,9 +285,8 @@ for (family in fams) {
   t_v2 <- med(nac_rV01(family, V0, th[1], th[3], 10000))
   V1 <- nac_rV01(family, V0, th[1], th[2], 10000)
   t_exp <- med(for (j in 1:10) rexp(n_ovh))
-  E <- rexp(n_ovh)
   P <- nac_Uprep(family, V1)
-  t_u <- med(nac_U(family, E, P, th[2]))
+  t_u <- med(nac_rU(family, P, th[2])) - median(med(rexp(n_ovh)))
   mem <- as.numeric(bench::bench_memory({ set.seed(1); rnac(n_ovh, model, blocksize = n_ovh) })$mem_alloc)
   mem_v <- sum(vapply(list(quote(nac_rV0(family, n_ovh, th[1])),
                            quote(nac_rV01(family, V0, th[1], th[2], 10000)),
@@ -539,8 +541,9 @@ md <- c(md,
   sprintf("The 10-dimensional model with theta0 and the two children's thetas as given, n = %g, %d runs each (median; rnac()'s range in brackets).", n_ovh, ovh_iters),
   "draws: the V of each node by the internal functions rnac() calls",
   "(`nac_rV0`, `nac_rV01`, with the same seed), plus 10 calls of",
-  "`rexp(n)`, each timed alone. psi: ten evaluations of `nac_U()` (the",
-  "generator at E / V) on stored E and V. rest: rnac() less draws less psi",
+  "`rexp(n)`, each timed alone. psi: ten calls of the generator kernel",
+  "(`nac_rU()`: n exponentials and the generator at E / V) on a stored V,",
+  "less ten `rexp(n)`. rest: rnac() less draws less psi",
   "(the matrix, the column writes, the tree walk). Memory: bench's",
   "`mem_alloc` of one rnac() call over the result's 8 n d bytes; V: that of",
   "the three V draws alone.",

@@ -210,8 +210,6 @@ ovh <- do.call(rbind, lapply(fams, function(f) {
   V0 <- ns$nac_rV0(fam, N, th[1])
   V1 <- ns$nac_rV01(fam, V0, th[1], th[2], 10000)
   V2 <- ns$nac_rV01(fam, V0, th[1], th[3], 10000)
-  E <- rexp(N)
-  P <- list(fam$Uprep(V0), fam$Uprep(V1), fam$Uprep(V2))
   node <- c(1, 1, 2, 2, 2, 2, 3, 3, 3, 3)
   x <- med(alternate(list(
     rnac = on_mt(rnac(N, m, blocksize = N)),
@@ -219,12 +217,15 @@ ovh <- do.call(rbind, lapply(fams, function(f) {
     V1 = on_mt(ns$nac_rV01(fam, V0, th[1], th[2], 10000)),
     V2 = on_mt(ns$nac_rV01(fam, V0, th[1], th[3], 10000)),
     exps = on_mt(for (j in 1:10) rexp(N)),
-    psi = function() {
+    gen = on_mt({
       P <- list(fam$Uprep(V0), fam$Uprep(V1), fam$Uprep(V2))
-      for (j in 1:10) fam$U(E, P[[node[j]]], th[node[j]])
-    },
+      for (j in 1:10) fam$rU(P[[node[j]]], th[node[j]], FALSE)
+    }),
     matrix = function() matrix(0, N, 10L)), reps))
   draws <- x[["V0"]] + x[["V1"]] + x[["V2"]] + x[["exps"]]
+  ## the generator kernels draw their exponentials: psi is what they take
+  ## beyond them
+  x[["psi"]] <- x[["gen"]] - x[["exps"]]
   say("%-7s rnac / draws %.3f; floor (draws + psi) / draws %.3f",
       f, x[["rnac"]] / draws, (draws + x[["psi"]]) / draws)
   data.frame(family = f, theta = paste(th, collapse = ", "), t(x),
@@ -238,7 +239,7 @@ cl_fam <- ns$nac_family_get("Clayton")
 cl_mo <- function(n, dd, th) {
   U <- matrix(0, n, dd)
   P <- cl_fam$Uprep(ns$nac_rV0(cl_fam, n, th))
-  for (j in seq_len(dd)) U[, j] <- cl_fam$U(rexp(n), P, th)
+  for (j in seq_len(dd)) U[, j] <- cl_fam$rU(P, th, FALSE)
   U
 }
 cl_ci <- function(n, dd, th) {
@@ -428,8 +429,9 @@ md <- c(
   "The 10-dimensional model of bench/NESTED.md (two root variables, two",
   "children of four) with the thetas given. draws: the three V's by the",
   "internal functions rnac() calls and ten `rexp(n)`, each timed alone;",
-  "psi: the ten evaluations of the generator (`Uprep()` and `U()`) on",
-  "stored E and V; matrix: `matrix(0, n, 10)`, the result's allocation.",
+  "psi: the ten columns by the generator kernels (`Uprep()` and `rU()`,",
+  "which draw the exponentials too) on stored V, less the ten `rexp(n)`;",
+  "matrix: `matrix(0, n, 10)`, the result's allocation.",
   "floor: (draws + psi) / draws, what rnac() would take with nothing but",
   "its draws and the generator's evaluations; with the result: (draws +",
   "psi + matrix) / draws.",

@@ -90,7 +90,15 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     }
     A child with the parameter of its parent has \eqn{V_c = V_p}{Vc = Vp},
     and a root at independence (AMH \eqn{\theta = 0}{theta = 0}, Gumbel or
-    Joe \eqn{\theta = 1}{theta = 1}) has \eqn{V = 1}; neither draws.
+    Joe \eqn{\theta = 1}{theta = 1}) has \eqn{V = 1}; neither draws. Nor
+    does a Clayton root with \eqn{\theta < 2^{-120}}{theta < 2^-120},
+    whose \eqn{V} is \eqn{1/\theta}{1/theta} (the spread of its Gamma law
+    lies below the resolution of a double: the root's variables are
+    independent of its children's), or a Frank child with
+    \eqn{\theta_c < 2^{-54}}{theta_c < 2^-54}, where
+    \eqn{e^{-\theta_c}}{e^-theta_c} rounds to 1 and
+    \eqn{V_c = V_p}{Vc = Vp} (it differs with a probability beneath the
+    resolution of R's uniforms).
 
     A plain Clayton copula (a model without children) is drawn instead by
     conditional inversion, which is exact and costs less: \eqn{U_1 = W_1}{U_1 = W_1}
@@ -116,7 +124,11 @@ rnac(n, model, approx = 10000, blocksize = 32768, given = NULL)
     Several exact methods draw the inner laws, and each element takes the
     cheapest: for Clayton, the sum of rejections for
     \eqn{V_p < 2.5}{Vp < 2.5} and double rejection from 2.5 on (as in
-    \code{\link{retstable}}); for Frank, by the lower expected cost for
+    \code{\link{retstable}}), with a ratio
+    \eqn{\alpha = \theta_p/\theta_c}{alpha = theta_p / theta_c} below 0.01
+    on the logarithmic scale and in forms that keep their accuracy as
+    \eqn{\alpha}{alpha} goes to 0 (each at a bounded cost for every
+    \eqn{V_p}{Vp}, down to a ratio that underflows); for Frank, by the lower expected cost for
     the element's \eqn{V_p}{Vp}, the Joe rejection method, the
     logarithmic sum or a termwise rejection from Sibuya variates.
     For Joe children (and the Joe proposals of the Frank method) with

@@ -28,4 +28,4 @@ source_hash() {
 # functions, their R interface, the odd-input and gctorture sweeps and the
 # copula layer's kernels), as a VELMORA_TEST_FILTER for tools/run-tests.R;
 # the rest of the copula layer runs in tools/test.
-native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log|ecopula|concordance|kernels)$'
+native_test_filter='^(known-answers|registration|special|rstable|retstable|retstable-r|log|sibuya|joe|frank|odd-input|gctorture|r-interface|variates-log|ecopula|concordance|kernels|sample-kernels)$'

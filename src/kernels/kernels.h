@@ -33,6 +33,23 @@ SEXP k_ros_solve(SEXP P, SEXP U, SEXP Refl, SEXP Ctl);
 SEXP k_fam_eval(SEXP Kernel, SEXP Fun, SEXP X, SEXP Theta);
 SEXP k_ros_flat(SEXP U, SEXP P, SEXP G, SEXP Ctl);
 
+/* sample.cpp: the result of a sample, and a column into its place */
+SEXP k_alloc_result(SEXP n, SEXP d);
+SEXP k_put_column(SEXP U, SEXP row0, SEXP col, SEXP x);
+
+/* variates-log.cpp: positive stable variates as logarithms */
+SEXP k_rstable_log(SEXP n, SEXP alpha, SEXP Ialpha, SEXP uniformE);
+
+/* family-<name>.cpp: each family's generator in the sampling path */
+SEXP k_amh_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_clayton_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_clayton_rcond(SEXP n, SEXP lS, SEXP k, SEXP theta, SEXP small);
+SEXP k_clayton_rV01_small(SEXP lV0, SEXP theta_p, SEXP theta_c,
+			  SEXP crossover);
+SEXP k_frank_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_gumbel_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_joe_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+
 void R_init_velmorakernels(DllInfo *dll);
 
 #ifdef __cplusplus

@@ -32,3 +32,20 @@ family_par <- function(f, taus) {
   b <- outer_base(f)
   outer_pars(b, taus, function(t) family_par(b, t))
 }
+
+# Parameters across a family's range: independence or near it, moderate and
+# strong dependence (tau up to 0.98 of tau_max), and model_upper where it
+# is finite; for an outer-power family the base's, each with a delta from 1
+# up to 20, both rising (as a list of c(theta, delta), indexed by [[k]]).
+family_thetas <- function(f) {
+  fam <- family_object(f)
+  if (family_npar(f) > 1L) {
+    th <- family_thetas(outer_base(f))
+    return(Map(c, th, c(1, 1.1, 1.5, 2.5, 5, 20)[seq_along(th)]))
+  }
+  th <- tau2theta(f, family_taus(f, c(1e-6, 0.2, 0.5, 0.8, 0.98)))
+  top <- fam$range$model_upper
+  if (isTRUE(velmora:::nac_theta_ok(fam, top)) && fam$tau(top) < fam$tau_max)
+    th <- c(th, top)
+  th[th > fam$range$lower | fam$range$lower_closed]
+}

@@ -47,3 +47,14 @@ chisq_pvalue <- function(observed, probs) {
   pchisq(sum((observed - expected)^2 / expected), length(probs) - 1,
          lower.tail = FALSE)
 }
+
+# The uniforms that f() draws from the Mersenne-Twister stream of the seed
+# (every normal, exponential and uniform is made of them): its cost, NA
+# beyond 'pool'.
+uniforms_drawn <- function(f, seed = 1, pool = 2e6) {
+  set.seed(seed)
+  stream <- runif(pool)
+  set.seed(seed)
+  f()
+  match(runif(1), stream) - 1
+}

@@ -1,23 +1,6 @@
 # Every registered family object against the properties each must keep:
 # run over the registry, so that a new family is checked by registering it.
 
-# Parameters across a family's range: independence or near it, moderate and
-# strong dependence (tau up to 0.98 of tau_max), and model_upper where it
-# is finite; for an outer-power family the base's, each with a delta from 1
-# up to 20, both rising (as a list of c(theta, delta), indexed by [[k]]).
-family_thetas <- function(f) {
-  fam <- family_object(f)
-  if (family_npar(f) > 1L) {
-    th <- family_thetas(outer_base(f))
-    return(Map(c, th, c(1, 1.1, 1.5, 2.5, 5, 20)[seq_along(th)]))
-  }
-  th <- tau2theta(f, family_taus(f, c(1e-6, 0.2, 0.5, 0.8, 0.98)))
-  top <- fam$range$model_upper
-  if (isTRUE(velmora:::nac_theta_ok(fam, top)) && fam$tau(top) < fam$tau_max)
-    th <- c(th, top)
-  th[th > fam$range$lower | fam$range$lower_closed]
-}
-
 test_that("the registry finds every family by its name, ignoring case", {
   for (f in families) {
     fam <- family_object(f)
@@ -125,14 +108,22 @@ test_that("V at the root has the Laplace transform psi, and a child's V that of 
   }
 })
 
-test_that("U = psi(E / V) lies inside (0, 1) at the strongest dependence", {
+test_that("U = psi(E / V) and 1 - U lie inside (0, 1) at the strongest dependence, from the same draws", {
   for (f in families) {
     fam <- family_object(f)
     th <- rev(family_thetas(f))[[1]]
     set.seed(3)
-    V <- velmora:::nac_rV0(fam, 5000, th)
-    U <- fam$U(rexp(5000), fam$Uprep(V), th)
+    P <- fam$Uprep(velmora:::nac_rV0(fam, 5000, th))
+    seed <- .Random.seed
+    U <- fam$rU(P, th, FALSE)
+    after <- runif(1)
+    assign(".Random.seed", seed, envir = globalenv())
+    W <- fam$rU(P, th, TRUE)
+    # the draws of rexp(5000), then the stream where they leave it
+    expect_identical(runif(1), after, label = f)
     expect_true(all(U > 0 & U < 1), label = f)
+    expect_true(all(W > 0 & W < 1), label = f)
+    expect_lt(max(abs(W - (1 - U))), 1e-12, label = f)
   }
 })
 

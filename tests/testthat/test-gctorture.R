@@ -87,3 +87,36 @@ test_that("the kernels of the density and the Rosenblatt transform give the same
   for (case in cases)
     expect_identical(call(case, TRUE), call(case, FALSE), label = case[[1]])
 })
+
+# The copula layer's kernels of the sampling path (velmorakernels).
+kernel_gct_cases <- list(
+  list("rstable_log", 40, 0.3, 0.7, FALSE),
+  list("rstable_log", 40, 0.3, 0.7, TRUE),
+  list("clayton_rcond", 40, NULL, 1, 2, FALSE),
+  list("clayton_rcond", 40, seq(0.1, 4, length.out = 40), 3, 0.05, TRUE),
+  list("clayton_rV01_small", log(seq(0.5, 40, length.out = 40)), 1e-9, 1, 2.5),
+  list("amh_rU", as.double(1:40), log(1:40), 0.5, TRUE),
+  list("clayton_rU", exp(-seq(-5, 5, length.out = 40)), seq(-5, 5, length.out = 40), 2, FALSE),
+  list("frank_rU", as.double(1:40), log(1:40), 3, FALSE),
+  list("gumbel_rU", seq(-5, 5, length.out = 40), seq(-5, 5, length.out = 40), 2, TRUE),
+  list("joe_rU", exp(-seq(-5, 5, length.out = 40)), seq(-5, 5, length.out = 40), 2, FALSE),
+  # error paths
+  list("gumbel_rU", 1:40, seq(-5, 5, length.out = 40), 2, TRUE),
+  list("clayton_rV01_small", log(1:40), 2, 1, 2.5)
+)
+
+test_that("each kernel of the sampling path gives the same result under gctorture as without", {
+  kcall <- function(case, torture) {
+    set.seed(7)
+    if (torture) {
+      gctorture(TRUE)
+      on.exit(gctorture(FALSE))
+    }
+    res <- tryCatch(do.call(.Call, c(case, PACKAGE = "velmorakernels")),
+                    error = function(e) conditionMessage(e))
+    if (torture) gctorture(FALSE)
+    list(result = res, next_uniform = runif(1))
+  }
+  for (case in kernel_gct_cases)
+    expect_identical(kcall(case, TRUE), kcall(case, FALSE), label = case[[1]])
+})

@@ -11,8 +11,10 @@ call_table <- data.frame(
 # The kernels' table, in its order.
 kernel_table <- data.frame(
   name = c("ecopula", "concordances", "dens_log", "ros_cond", "ros_solve",
-           "fam_eval", "ros_flat"),
-  nargs = c(1L, 1L, 3L, 3L, 4L, 4L, 4L),
+           "fam_eval", "ros_flat", "alloc_result", "put_column", "rstable_log",
+           "amh_rU", "clayton_rU", "clayton_rcond", "clayton_rV01_small",
+           "frank_rU", "gumbel_rU", "joe_rU"),
+  nargs = c(1L, 1L, 3L, 3L, 4L, 4L, 4L, 2L, 4L, 4L, 4L, 4L, 5L, 4L, 4L, 4L, 4L),
   stringsAsFactors = FALSE
 )
 
@@ -100,6 +102,6 @@ test_that("the copula layer's kernels are a library of their own with their own 
   for (nm in kernel_table$name)
     expect_false(is.loaded(nm, PACKAGE = "velmora"), label = nm)
   for (nm in c("rstable0", "k_ecopula", "k_concordances", "k_dens_log", "k_ros_solve",
-               "nac_kfamily_get", "R_init_velmorakernels"))
+               "k_gumbel_rU", "nac_kfamily_get", "R_init_velmorakernels"))
     expect_false(is.loaded(nm, PACKAGE = "velmorakernels"), label = nm)
 })

@@ -281,6 +281,76 @@ test_that("theta up to 1e300 samples soundly and beyond it is refused", {
   }
 })
 
+test_that("nested Clayton pairs with thetas far apart sample at a bounded cost per row and follow their law", {
+  # alpha = theta_p / theta_c from 4e-9 down to 1e-308 and 1e-300: the
+  # sum of rejections at the parent's V (about 1 / theta_p) took 1e6
+  # uniforms and more a row
+  models <- list(
+    nacModel("Clayton", 4e-9, 1, nacModel("Clayton", 1, 2:3)),
+    nacModel("Clayton", 1e-5, 1, nacModel("Clayton", 1e4, 2:3)),
+    nacModel("Clayton", 1e-8, 1, nacModel("Clayton", 1e300, 2:3)),
+    nacModel("Clayton", 0.05, 1, nacModel("Clayton", 20, 2:3)),
+    nacModel("Clayton", 1e-300, 1, nacModel("Clayton", 0.5, 2, nacModel("Clayton", 1e300, 3))))
+  pts <- rbind(c(0.5, 0.5, 0.5), c(0.9, 0.3, 0.4), c(0.2, 0.7, 0.8), c(0.6, 0.9, 0.95))
+  for (i in seq_along(models)) {
+    m <- models[[i]]
+    expect_lt(uniforms_drawn(function() rnac(2000, m)) / 2000, 100, label = i)
+    set.seed(7)
+    U <- rnac(6000, m)
+    expect_true(all(U > 0 & U < 1), label = i)
+    for (j in 1:3)
+      expect_gt(ks.test(U[, j], "punif")$p.value, 1e-3)
+    expect_true(all(abs(cdf_z(U, pts, m)) < 4.5), label = i)
+  }
+  set.seed(3)
+  expect_true(all(rnac(5, models[[3]]) < 1))
+})
+
+test_that("a root at theta near 0 leaves its children their own law, down to the smallest double", {
+  # below theta = 2^-120 the root's V is 1 / theta (its spread is below the
+  # resolution of a double), and its variables are independent of the
+  # child's, which follow the child's own copula
+  child <- nacModel("Clayton", 2, 1:2)
+  pts <- rbind(c(0.5, 0.5, 0.5), c(0.9, 0.3, 0.4), c(0.2, 0.7, 0.8), c(0.6, 0.9, 0.95))
+  want <- pts[, 1] * pnac(pts[, 2:3], child)
+  for (th in c(1e-40, 1e-310, 5e-324)) {
+    set.seed(9)
+    U <- rnac(6000, nacModel("Clayton", th, 1, nacModel("Clayton", 2, 2:3)))
+    expect_true(all(U > 0 & U < 1), label = format(th))
+    for (j in 1:3)
+      expect_gt(ks.test(U[, j], "punif")$p.value, 1e-3)
+    emp <- apply(pts, 1, function(u) mean(colSums(t(U) <= u) == 3))
+    expect_true(all(abs(emp - want) / sqrt(want * (1 - want) / 6000) < 4.5), label = format(th))
+  }
+  # (rows of exactly 1, 0, 0 before)
+  U <- rnac(200, nacModel("Clayton", 5e-324, 1, nacModel("Clayton", 1e-10, 2:3)))
+  expect_true(all(U > 0 & U < 1))
+})
+
+test_that("Frank models with theta below 2^-54, where e^-theta rounds to 1, sample", {
+  # each at independence to double precision, or the child's copula beside
+  # an independent root variable
+  pts <- rbind(c(0.5, 0.5, 0.5), c(0.9, 0.3, 0.4), c(0.2, 0.7, 0.8), c(0.6, 0.9, 0.95))
+  indep <- apply(pts, 1, prod)
+  cases <- list(
+    list(m = nacModel("Frank", 1e-17, 1:3), want = indep),
+    list(m = nacModel("Frank", 3e-17, 1:3), want = indep),
+    list(m = nacModel("Frank", 5e-324, 1:3), want = indep),
+    list(m = nacModel("Frank", 1e-17, 1, nacModel("Frank", 2e-17, 2:3)), want = indep),
+    list(m = nacModel("Frank", 1e-17, 1, nacModel("Frank", 5, 2:3)),
+         want = pts[, 1] * pnac(pts[, 2:3], nacModel("Frank", 5, 1:2))))
+  for (i in seq_along(cases)) {
+    set.seed(12)
+    U <- rnac(6000, cases[[i]]$m)
+    expect_true(all(U > 0 & U < 1), label = i)
+    for (j in 1:3)
+      expect_gt(ks.test(U[, j], "punif")$p.value, 1e-3)
+    w <- cases[[i]]$want
+    emp <- apply(pts, 1, function(u) mean(colSums(t(U) <= u) == 3))
+    expect_true(all(abs(emp - w) / sqrt(w * (1 - w) / 6000) < 4.5), label = i)
+  }
+})
+
 test_that("a model of many variables takes no memory of its size to check, print or sample from with n = 0", {
   d <- 5e7
   gc(reset = TRUE)

@@ -18,6 +18,21 @@ test_that("log-scale positive stable variates have Laplace transform exp(-t^alph
                    with_seed(1, numeric(3)))
 })
 
+test_that("log-scale positive stable variates take n uniforms, then n exponentials, in Kanter's formula", {
+  for (alpha in c(1e-300, 0.005, 0.3, 1 - 1e-12)) {
+    Ia <- 1 - alpha
+    got <- with_seed(8, velmora:::rstable_log(50, alpha, Ia))
+    set.seed(8)
+    U <- runif(50)
+    E <- rexp(50)
+    sinpi_log <- function(a) log(sin(pi * pmin(a, 1 - a)))
+    want <- sinpi_log(alpha * U) - sinpi_log(U) / alpha +
+      (Ia / alpha) * (sinpi_log(Ia * U) - log(E))
+    expect_equal(got$value, want, tolerance = 1e-9, label = format(alpha))
+    expect_identical(got$next_uniform, runif(1), label = format(alpha))
+  }
+})
+
 test_that("log-scale Gamma variates follow pgamma, also for tiny shapes", {
   for (shape in c(0.01, 0.5, 3)) {
     set.seed(32)
