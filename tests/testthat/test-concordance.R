@@ -67,5 +67,6 @@ test_that("Kendall's tau from the counts is corKendall()'s, bit for bit", {
   R <- velmora:::nac_ranks(cbind(a = c(1, 1, 2), b = c(1, 1, 1)))
   expect_identical(velmora:::nac_tau_counts(R, velmora:::nac_concordances(R)),
                    corKendall(R))
-  expect_identical(fitNAC(X, "Clayton")$tau, corKendall(X))
+  # (the data's ties bring fitNAC()'s warning)
+  expect_identical(suppressWarnings(fitNAC(X, "Clayton"))$tau, corKendall(X))
 })
