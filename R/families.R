@@ -157,6 +157,12 @@
 ##                 each k.  rnac() takes it, as Frank's inner samplers are
 ##                 taken, by expected cost.
 ##
+##   radial_2      TRUE where every bivariate copula of the family is
+##                 radially symmetric, its own survival copula (Frank's, the
+##                 only such Archimedean family: Frank 1979): a bivariate
+##                 fit then takes a candidate and its survival candidate as
+##                 the same copula and fits it once.
+##
 ##   base          the base family object of an outer-power family
 ##                 (nac_outer_power() in R/family-outer-power.R, which makes
 ##                 the outer power psi(t^(1/delta)) of any family object).

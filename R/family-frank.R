@@ -377,5 +377,6 @@ nac_family_frank <- nac_family(
   root_log = frank_root_log,
   inner_bell = frank_inner_bell,
   kernel = "frank",
+  radial_2 = TRUE,
   ## theta must stay positive (tau at least 1e-4) and at most 700
   fit_tau_range = function() c(1e-4, frank_tau(700)))

@@ -220,22 +220,46 @@ nac_candidate_trees <- function(taus, Ss, control) {
 ## tau, with its model reflected, its number of parameters (the
 ## coefficients of its family's layout: a theta per node, or a shared
 ## theta and a delta per node) and, where 'score', the log-likelihood at
-## the estimates.
+## the estimates.  A candidate that is the same copula as an earlier one
+## (nac_candidate_twin()) takes that one's fit and score, and names it as
+## 'twin'.
 nac_candidates <- function(data, taus, sets, trees, families, score = TRUE) {
   out <- list()
   for (r in sets) {
     dr <- nac_reflect_data(data, r)
     for (t in seq_along(trees)) for (f in families) {
-      tf <- trees[[t]](f)
-      ll <- if (score) sum(nac_dlog(dr$u, tf$model, rep(TRUE, ncol(dr$u))))
+      twin <- nac_candidate_twin(out, r, t, f, ncol(dr$u))
+      tf <- if (twin) out[[twin]]$fit else trees[[t]](f)
+      ll <- if (twin) out[[twin]]$loglik_tau
+            else if (score) sum(nac_dlog(dr$u, tf$model, rep(TRUE, ncol(dr$u))))
             else NA_real_
       df <- length(nac_coef_layout(nac_family_get(f), tf$nodes$parent)$names)
       out[[length(out) + 1L]] <- list(family = f, reflect = as.integer(r),
                                       tree = t, fit = tf, loglik_tau = ll,
-                                      df = df, data = dr)
+                                      df = df, data = dr, twin = twin)
     }
   }
   out
+}
+
+## The index of the earlier candidate among 'cands' that is the same copula
+## as the candidate of the set r, tree t and family f on d variables, or 0:
+## for a bivariate copula of a radially symmetric family (its field
+## radial_2) the candidate of the same tree and family whose set of
+## reflected variables is the complement of r.  The two differ by the
+## reflection of every variable, which leaves such a copula as it is; its
+## taus and so its fit on Kendall's tau are the same, and its likelihood
+## is the same function of theta, c(1 - u) = c(u) at every point.
+nac_candidate_twin <- function(cands, r, t, f, d) {
+  if (d != 2L || !isTRUE(nac_family_get(f)$radial_2))
+    return(0L)
+  comp <- setdiff(seq_len(d), r)
+  for (i in seq_along(cands)) {
+    cd <- cands[[i]]
+    if (cd$family == f && cd$tree == t && setequal(cd$reflect, comp))
+      return(i)
+  }
+  0L
 }
 
 ## The index of the best of the values 'crit' (smaller is better): the
@@ -278,7 +302,12 @@ nac_choose_ml <- function(cands, data, control, call, light) {
   tries <- if (length(cands) > 1L)
     sort(order(crit0)[seq_len(min(nac_ml_tries, length(cands)))]) else 1L
   model <- control$model
-  fits <- lapply(cands[tries], function(cd) {
+  ## a candidate whose twin is maximised takes the twin's maximum
+  twin <- vapply(cands[tries], `[[`, 0L, "twin")
+  twin <- match(twin, tries, nomatch = 0L)
+  fits <- vector("list", length(tries))
+  for (i in seq_along(tries)) fits[[i]] <- if (twin[i]) fits[[twin[i]]] else {
+    cd <- cands[[tries[i]]]
     start <- cd$fit$model
     if (!is.null(model) && cd$family == model$family &&
         identical(cd$reflect, as.integer(model$reflect))) {
@@ -293,7 +322,7 @@ nac_choose_ml <- function(cands, data, control, call, light) {
                               })
     ml$warnings <- warned
     ml
-  })
+  }
   ll <- rep(NA_real_, length(cands))
   ll[tries] <- vapply(fits, `[[`, 0, "loglik")
   crit <- -2 * ll + k * df

@@ -582,6 +582,28 @@ test_that("a survival sample is fitted as the survival copula", {
   expect_output(print(fit), "\n Clayton +1:3 ")
 })
 
+test_that("a bivariate Frank copula and its survival copula are one candidate, fitted once", {
+  set.seed(72)
+  U <- rnac(300, nacModel("Frank", 4, 1:2))
+  # the radial symmetry that makes them one copula
+  m <- nacModel("Frank", 4, 1:2)
+  expect_equal(dnac(U, nacReflect(m, 1:2), log = TRUE), dnac(U, m, log = TRUE),
+               tolerance = 1e-12)
+  expect_equal(dnac(U, nacReflect(m, 1), log = TRUE),
+               dnac(U, nacReflect(m, 2), log = TRUE), tolerance = 1e-12)
+  # as they are, and with the first variable reversed (reflected by the search)
+  for (X in list(U, cbind(-U[, 1], U[, 2]))) for (method in c("tau", "ml")) {
+    fit <- fitNAC(X, "Frank", method = method)
+    plain <- fitNAC(X, "Frank", method = method, survival = FALSE)
+    ch <- fit$candidates
+    expect_identical(nrow(ch), 2L)
+    expect_identical(ch$logLik[1], ch$logLik[2])
+    expect_identical(fit$model, plain$model)
+    expect_identical(coef(fit), coef(plain))
+    expect_identical(vcov(fit), vcov(plain))
+  }
+})
+
 test_that("a fit changed by hand is refused alike by every method and function that takes it", {
   set.seed(111)
   x <- rnac(60, nacModel("Gumbel", 2, 1, nacModel("Gumbel", 4, 2:3)))
