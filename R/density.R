@@ -312,7 +312,34 @@ dens_native <- function(plan) {
   if (!is.list(base))
     return(NULL)
   lB <- lapply(plan, function(p) if (is.null(p$lB)) numeric(0) else as.double(p$lB))
-  base$theta <- vapply(plan, function(p) as.double(p$theta), 0)
+  dens_native_at(base, vapply(plan, function(p) as.double(p$theta), 0), lB)
+}
+
+## dens_native(dens_theta(plan, theta)) from the skeleton 'plan' (with its
+## attribute "native") and the nodes' parameters 'theta' (one per node),
+## without the pieces of dens_theta() that only the evaluation in R takes
+## (the roots' moments, the transform tables): a likelihood's evaluations.
+## NULL where a family has no compiled formulas.
+dens_native_theta <- function(plan, theta) {
+  base <- attr(plan, "native")
+  if (!is.list(base))
+    return(NULL)
+  lB <- vector("list", length(plan))
+  for (i in seq_along(plan)) {
+    p <- plan[[i]]
+    lB[i] <- list(if (p$parent > 0L && p$D > 0L &&
+                      !all(theta[[i]] == theta[[p$parent]]))
+      as.double(dens_bell_log(nac_family_get(p$family)$inner_bell(
+        theta[[p$parent]], theta[[i]], p$D)$lc))
+    else numeric(0))
+  }
+  dens_native_at(base, vapply(theta, as.double, 0), lB)
+}
+
+## The kernel's plan from its part without the thetas, the thetas and the
+## children's Bell tables (numeric(0) for none).
+dens_native_at <- function(base, theta, lB) {
+  base$theta <- theta
   base$lB <- unlist(lB, use.names = FALSE)
   base$lB_off <- c(0L, cumsum(lengths(lB)))
   indep <- base$root_indep_at
@@ -439,12 +466,12 @@ dens_block_rows <- function(plan) max(1L, floor(2^20 / plan[[1L]]$width))
 ## through the addresses of their registered symbols, K_<name>$address:
 ## R CMD check counts only a package's first library as its own.)
 nac_dlog <- function(u, model, diff, comp = nac_reflected(model, ncol(u)),
-                     plan = dens_plan(model, diff), native = TRUE) {
+                     plan = dens_plan(model, diff), native = TRUE,
+                     nat = if (native) dens_native(plan)) {
   n <- nrow(u)
   out <- rep(-Inf, n)
   if (!n)
     return(out)
-  nat <- if (native) dens_native(plan)
   if (!is.null(nat)) {
     if (!is.double(u))
       storage.mode(u) <- "double"

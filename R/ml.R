@@ -97,18 +97,19 @@ nac_ml_decrement <- 1e-4
 ## The tree of a model as the likelihood takes it: the nodes in preorder,
 ## each node's parent, the family object, the supremum of tau over the
 ## family's models, the layout of its coefficients, and the density's plan
-## of the tree without its parameters (formed once per fit) with the
-## reflected variables.
+## of the tree without its parameters (formed once per fit; 'native' where
+## the compiled kernel takes it) with the reflected variables.
 nac_ml_skeleton <- function(model) {
   recs <- nac_nodes(model)
   fam <- nac_family_get(model$family)
   parent <- vapply(recs, `[[`, 0L, "parent")
   d <- nac_dim(model)
+  plan <- dens_skeleton(model, rep(TRUE, d))
   list(nodes = lapply(recs, `[[`, "node"), parent = parent,
        kids = lapply(seq_along(recs), function(i) which(parent == i)),
        K = length(recs), fam = fam, top = nac_ml_top(fam),
        lay = nac_coef_layout(fam, parent),
-       plan = dens_skeleton(model, rep(TRUE, d)),
+       plan = plan, native = is.list(attr(plan, "native")),
        comp = nac_reflected(model, d))
 }
 
@@ -599,9 +600,12 @@ nac_ml_ustep <- 1e-4
 
 ## The log-density of the model of the skeleton with the coefficients
 ## 'theta' at every row of u.
-nac_ml_logdens <- function(theta, sk, u)
-  nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp,
-           dens_theta(sk$plan, nac_pars_of(sk$lay, theta)))
+nac_ml_logdens <- function(theta, sk, u) {
+  pars <- nac_pars_of(sk$lay, theta)
+  nat <- if (sk$native) dens_native_theta(sk$plan, pars)
+  nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp, dens_theta(sk$plan, pars),
+           nat = nat)
+}
 
 ## The covariance matrix of the pseudo-likelihood estimator 'theta' (in
 ## preorder) on the pseudo-observations u, from 'vcov', the inverse of the
