@@ -245,6 +245,8 @@ nac_family_get <- function(family) {
   if (!is.character(family) || length(family) != 1L || is.na(family))
     return(NULL)
   fams <- nac_family_list()
+  ## the canonical name, as the layer passes it, first
+  for (f in fams) if (identical(f$name, family)) return(f)
   i <- match(tolower(family), tolower(vapply(fams, `[[`, "", "name")))
   if (is.na(i)) NULL else fams[[i]]
 }

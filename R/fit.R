@@ -348,8 +348,7 @@ nac_choose_ml <- function(cands, data, control, call, light) {
   fit$nodes <- nodes
   fit$optim <- ml$optim
   fit$vcov <- if (!light && !data$known)
-    nac_ml_sandwich(unname(ml$theta), nac_ml_skeleton(ml$model), cb$data$u,
-                    ml$vcov, ml$bounds)
+    nac_ml_sandwich(unname(ml$theta), ml$sk, cb$data$u, ml$vcov, ml$bounds)
   else ml$vcov
   fit$se_type <- if (data$known) "known" else "ranks"
   fit$candidates <- if (length(cands) > 1L)

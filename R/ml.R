@@ -176,9 +176,18 @@ nac_ml_model <- function(theta, sk) {
 ## The thetas of eta.
 nac_ml_theta <- function(eta, sk) nac_ml_clamp(sk$fam$iTau(nac_ml_tau(eta, sk)), sk)
 
+## x with its values below lo raised to lo and those above hi lowered to
+## hi (NaN kept): pmin(pmax(x, lo), hi) for single numbers lo and hi,
+## without the cost of pmin() and pmax() on the few values of a tree.
+nac_clip <- function(x, lo = -Inf, hi = Inf) {
+  x[which(x < lo)] <- lo
+  x[which(x > hi)] <- hi
+  x
+}
+
 ## The taus of eta.
 nac_ml_tau <- function(eta, sk) {
-  p <- plogis(pmin(pmax(eta, -nac_ml_eta_max), nac_ml_eta_max))
+  p <- plogis(nac_clip(eta, -nac_ml_eta_max, nac_ml_eta_max))
   tau <- numeric(sk$K)
   for (k in seq_len(sk$K)) {
     tp <- if (sk$parent[k]) tau[sk$parent[k]] else 0
@@ -191,7 +200,7 @@ nac_ml_tau <- function(eta, sk) {
 ## of iTau().
 nac_ml_clamp <- function(theta, sk) {
   r <- sk$fam$range
-  theta <- pmin(pmax(theta, r$lower), r$model_upper)
+  theta <- nac_clip(theta, r$lower, r$model_upper)
   for (k in seq_len(sk$K)) if (sk$parent[k])
     theta[k] <- max(theta[k], theta[sk$parent[k]])
   theta
@@ -201,9 +210,9 @@ nac_ml_clamp <- function(theta, sk) {
 ## family's range.
 nac_ml_tau_slope <- function(x, sk) {
   r <- sk$fam$range
-  h <- 1e-6 * pmax(1, abs(x))
-  hi <- pmin(x + h, r$model_upper)
-  lo <- pmax(x - h, r$lower)
+  h <- 1e-6 * nac_clip(abs(x), 1)
+  hi <- nac_clip(x + h, hi = r$model_upper)
+  lo <- nac_clip(x - h, r$lower)
   (sk$fam$tau(hi) - sk$fam$tau(lo)) / (hi - lo)
 }
 
@@ -277,7 +286,8 @@ nac_ml_loglik <- function(theta, sk, u) sum(nac_ml_logdens(theta, sk, u))
 
 ## The fit by maximum likelihood of the tree of 'start' (a model whose
 ## thetas are the start values) to the pseudo-observations u.  Warnings
-## go to 'call'.  Returns list(model, loglik, vcov, boundary, optim).
+## go to 'call'.  Returns list(model, loglik, vcov, boundary, optim) and
+## the skeleton of the tree, sk.
 nac_fit_ml <- function(u, start, call) {
   sk <- nac_ml_skeleton(start)
   theta0 <- nac_coef_of(sk$lay, lapply(sk$nodes, `[[`, "theta"))
@@ -346,8 +356,9 @@ nac_fit_ml <- function(u, start, call) {
   ## where eta saturates, plogis() flattens the log-likelihood, so the
   ## maximisation can end at a boundary that is no maximum in theta; from
   ## there it starts again with those nodes half-way into their range
+  theta <- sk$lay$coef(opt$par)
   for (round in seq_len(nac_ml_restarts)) {
-    leave <- nac_ml_leave(sk$lay$coef(opt$par), sk, u, opt$par)
+    leave <- nac_ml_leave(theta, sk, u, opt$par)
     if (!length(leave))
       break
     eta <- opt$par
@@ -357,6 +368,7 @@ nac_fit_ml <- function(u, start, call) {
     if (!(again$value > opt$value))
       break
     opt <- again
+    theta <- sk$lay$coef(opt$par)
   }
   ## a line search that fails, as it can where eta saturates and the
   ## log-likelihood is flat to rounding in some directions, leaves the
@@ -365,10 +377,11 @@ nac_fit_ml <- function(u, start, call) {
   if (opt$convergence > 1L) {
     again <- maximise(opt$par)
     counts <- counts + again$counts
-    if (again$value >= opt$value)
+    if (again$value >= opt$value) {
       opt <- again
+      theta <- sk$lay$coef(opt$par)
+    }
   }
-  theta <- sk$lay$coef(opt$par)
   ll <- nac_ml_loglik(theta, sk, u)
   info <- nac_ml_information(theta, sk, u, ll, opt$par)
   nac_ml_warn_cap(theta, sk, opt$par, call)
@@ -391,7 +404,7 @@ nac_fit_ml <- function(u, start, call) {
   names(theta) <- sk$lay$names
   list(model = model, theta = theta, pars = nac_pars_of(sk$lay, theta),
        loglik = ll, vcov = info$vcov, boundary = info$boundary,
-       bounds = info$bounds,
+       bounds = info$bounds, sk = sk,
        optim = list(converged = converged, convergence = opt$convergence,
                     message = opt$message, counts = counts,
                     decrement = info$decrement))

@@ -143,9 +143,12 @@ double nac_lse(const double *x, int n)
     }
     if (!std::isfinite(M) || terms == 1)
 	return M;
+    /* (the largest term adds e^0 = 1) */
     double s = 0;
     for (int i = 0; i < n; i++)
-	if (x[i] > -INFINITY)
+	if (x[i] == M)
+	    s += 1;
+	else if (x[i] > -INFINITY)
 	    s += std::exp(x[i] - M);
     return M + std::log(s);
 }
@@ -261,7 +264,7 @@ static double dens_point(const nac_tree *tr, const double *u, int ldu,
 	}
 	if (ok && T < 1e290) {
 	    int D = tr->D[0];
-	    f->root_log_T(T, std::log(T), th, D, tr->root_aux, w->mu);
+	    f->root_log_T(T, th, D, tr->root_aux, w->mu);
 	    for (int s = 0; s <= D; s++)
 		w->mu[s] += tr->msg0[s];
 	    return nac_lse(w->mu, D + 1) + wsum;

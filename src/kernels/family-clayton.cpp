@@ -141,7 +141,7 @@ static void clayton_psiInv1m_nat(double w, double theta, double ltheta,
     clayton_nat(std::log1p(-w), theta, ltheta, phi, ldphi);
 }
 
-static void clayton_root_log_T(double T, double lt, double theta, int D,
+static void clayton_root_log_T(double T, double theta, int D,
 			       const double *aux, double *out)
 {
     double l1 = nac_log1p_pos(T);

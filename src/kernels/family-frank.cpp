@@ -55,6 +55,12 @@ static inline double frank_1mexp(double x)
     return x > nac_ln2 ? 1 - std::exp(-x) : -std::expm1(-x);
 }
 
+/* the same given e = e^-x */
+static inline double frank_1mexp_e(double x, double e)
+{
+    return x > nac_ln2 ? 1 - e : -std::expm1(-x);
+}
+
 /* log(-log(1 - p e^-t)) */
 static double frank_lmL(double t, double theta)
 {
@@ -135,13 +141,13 @@ static void frank_root_prep(double theta, int D, double *aux)
     aux[D + 2] = std::log(theta);
 }
 
-static void frank_root_log_T(double t, double lt, double theta, int D,
+static void frank_root_log_T(double t, double theta, int D,
 			     const double *aux, double *out);
 
 static void frank_root_log(double lt, double theta, int D, const double *aux,
 			   double *out)
 {
-    frank_root_log_T(std::exp(lt), lt, theta, D, aux, out);
+    frank_root_log_T(std::exp(lt), theta, D, aux, out);
 }
 
 static double frank_psi_lt(double lt, double theta)
@@ -163,7 +169,7 @@ static double frank_psi1m_lt(double lt, double theta)
 static void frank_pair(double tu, double tw, double ltheta, double *lphi,
 		       double *ldphi)
 {
-    double e = std::exp(-tu), a = frank_1mexp(tu), b = frank_1mexp(tw);
+    double e = std::exp(-tu), a = frank_1mexp_e(tu, e), b = frank_1mexp(tw);
     double la = std::log(a);
     *ldphi = ltheta - (tu > 36 ? nac_logexpm1(tu) : la + tu);
     double x = e * b / a;
@@ -189,7 +195,7 @@ static void frank_psiInv1m_pair(double w, double theta, double ltheta,
 static void frank_nat(double tu, double tw, double ltheta, double *phi,
 		      double *ldphi)
 {
-    double e = std::exp(-tu), a = frank_1mexp(tu), b = frank_1mexp(tw);
+    double e = std::exp(-tu), a = frank_1mexp_e(tu, e), b = frank_1mexp(tw);
     *ldphi = ltheta - (tu > 36 ? nac_logexpm1(tu) : std::log(a) + tu);
     double x = e * b / a;
     *phi = x > 1e-300 ? nac_log1p_pos(x) : 0;
@@ -208,7 +214,7 @@ static void frank_psiInv1m_nat(double w, double theta, double ltheta,
 }
 
 /* L = -log(1 - p e^-t) and its logarithm; log(p z / (1 - p z)) = log p - t + L */
-static void frank_root_log_T(double t, double lt, double theta, int D,
+static void frank_root_log_T(double t, double theta, int D,
 			     const double *aux, double *out)
 {
     double L, lmL;

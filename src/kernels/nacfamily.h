@@ -50,14 +50,14 @@ struct nac_kfamily {
     double (*psi1m_lt)(double lt, double theta);
     /* optional (NULL where there is none): phi(u) on the natural scale
        with log |phi'(u)| (at 1 - w for 1m), phi 0 or Inf where it leaves
-       the double range; and the root's moments from T = e^lt given both,
-       for a node whose T is a sum of phi on the natural scale */
+       the double range; and the root's moments from T itself, for a node
+       whose T is a sum of phi on the natural scale */
     void (*psiInv_nat)(double u, double theta, double ltheta, double *phi,
 		       double *ldphi);
     void (*psiInv1m_nat)(double w, double theta, double ltheta, double *phi,
 			 double *ldphi);
-    void (*root_log_T)(double T, double lt, double theta, int D,
-		       const double *aux, double *out);
+    void (*root_log_T)(double T, double theta, int D, const double *aux,
+		       double *out);
     /* optional (NULL where there is none; power basis only): the inverse
        of a conditional distribution at the root given a monomial message
        V^a, that is s = log t with

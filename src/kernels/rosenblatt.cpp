@@ -476,7 +476,7 @@ static int ros_flat_row_nat(ros_flat *f, const double *x, int n, int d,
 	if (!(phi > 1e-290 && phi < 1e290))
 	    return 0;
 	if (k) {
-	    f->fam->root_log_T(T, std::log(T), f->theta, k, f->root.aux[k],
+	    f->fam->root_log_T(T, f->theta, k, f->root.aux[k],
 			       f->mu);
 	    den = ros_flat_moment(f, k, f->mu);
 	}
@@ -484,7 +484,7 @@ static int ros_flat_row_nat(ros_flat *f, const double *x, int n, int d,
 	if (!(T < 1e290))
 	    return 0;
 	if (k) {
-	    f->fam->root_log_T(T, std::log(T), f->theta, k, f->root.aux[k],
+	    f->fam->root_log_T(T, f->theta, k, f->root.aux[k],
 			       f->mu);
 	    double c = std::exp(ros_flat_moment(f, k, f->mu) - den);
 	    out[(size_t) k * n] = c < above_zero ? above_zero
