@@ -238,7 +238,8 @@ nac_outer_power <- function(base, name) {
     min(base$tau_max, base$tau(theta_range$model_upper)) else base$tau_max
   coef_layout <- function(parent)
     op_coef_layout(parent, base, theta_range, delta_range, base_top)
-  tau_fit <- function(tau, parent) op_tau_fit(tau, base, theta_range, delta_range)
+  tau_fit <- function(tau, parent, share = 0.5)
+    op_tau_fit(tau, base, theta_range, delta_range, share)
 
   nac_family(
     name = name,
@@ -280,18 +281,21 @@ nac_outer_power <- function(base, name) {
 
 ## The moment fit from the nodes' Kendall's taus (preorder, a child's tau
 ## at least its parent's): theta is shared, so it is taken from the root,
-## whose tau splits evenly on the scale of log(1 - tau) between the base
-## and the outer power,
-##   1 - tau_theta = 1 / delta_root = sqrt(1 - tau_root),
+## whose tau splits on the scale of log(1 - tau) between the base and the
+## outer power, the share 'share' in [0, 1] to the base,
+##   1 - tau_theta = (1 - tau_root)^share,  1 / delta_root = (1 - tau_root)^(1 - share),
 ## with tau_theta kept in the base's range of fitted taus; every node's
 ## delta then gives its own tau, delta = (1 - tau_theta) / (1 - tau),
-## which does not decrease from parent to child.  A plain copula (one
-## node) is thus fitted with half its 1 - tau on the log scale from each
-## part.  The list of the nodes' parameter vectors.
-op_tau_fit <- function(tau, base, theta_range, delta_range) {
+## which does not decrease from parent to child.  The documented fit on
+## Kendall's tau splits evenly (share 1/2: 1 - tau_theta = 1 / delta_root
+## = sqrt(1 - tau_root)); maximum likelihood starts from the share that
+## the likelihood prefers (fit.R).  The list of the nodes' parameter
+## vectors.
+op_tau_fit <- function(tau, base, theta_range, delta_range, share = 0.5) {
   rng <- base$fit_tau_range()
   t0 <- min(tau)
-  tb <- t0 / (1 + sqrt(1 - t0))              # 1 - sqrt(1 - t0)
+  tb <- if (share == 0.5) t0 / (1 + sqrt(1 - t0))     # 1 - sqrt(1 - t0)
+        else -expm1(share * log1p(-t0))
   tb <- min(max(tb, rng[1L]), rng[2L])
   theta <- min(max(base$iTau(tb), theta_range$lower), theta_range$model_upper)
   delta <- pmin(pmax((1 - tb) / (1 - tau), 1), delta_range$model_upper)
