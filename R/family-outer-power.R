@@ -169,28 +169,18 @@ nac_outer_power <- function(base, name) {
     nac_V(Vp$lv / alpha + rstable_log(length(Vp$lv), alpha, Ialpha,
                                       uniform_E = TRUE))
   }
-  ## psi(E / V) = psi_theta(E^(1/delta) w), w = V^(-1/delta) formed once per
-  ## node (in P's memo, at the first variable), from E = -log(W) for W
-  ## uniform (one runif() each): its inverse, which costs less than rexp(),
-  ## and whose logarithm the power takes.  On the log scale
-  ## (psi_theta(exp(lt)), lt = (log E - log V) / delta) where |log V| / delta
-  ## exceeds 600, and for reflected variables (1 - psi from lt).
-  rU <- function(P, par, reflect) {
-    a <- 1 / par[2L]
-    lE <- log(-log(runif(length(P$lv))))
-    if (reflect)
-      return(base$psi1m_lt(a * (lE - P$lv), par[1L]))
-    m <- P$memo
-    if (is.null(m$w)) {
-      s <- -a * P$lv
-      m$far <- which(!(abs(s) <= 600))
-      m$w <- exp(s)
-    }
-    out <- base$psi(exp(a * lE) * m$w, par[1L])
-    far <- m$far
-    if (length(far))
-      out[far] <- base$psi_lt(a * (lE[far] - P$lv[far]), par[1L])
-    out
+  ## psi(E / V) = psi_theta(exp(lt)), lt = (log E - log V) / delta, for
+  ## the exponentials E = -log W of the uniforms W of runif(n), by the
+  ## base's compiled formulas where it has them
+  ## (src/kernels/family-outer-power.cpp, the table that its field 'kernel'
+  ## names), otherwise by its psi_lt and psi1m_lt in R
+  kern <- base[["kernel"]]
+  rU <- if (!is.null(kern)) {
+    function(P, par, reflect)
+      .Call(K_outer_power_rU$address, P$lv, as.double(par), reflect, kern)
+  } else function(P, par, reflect) {
+    lt <- (1 / par[2L]) * (log(-log(runif(length(P$lv)))) - P$lv)
+    if (reflect) base$psi1m_lt(lt, par[1L]) else base$psi_lt(lt, par[1L])
   }
 
   ## see the head of the file: the moments of V from the base's by Faa di
@@ -260,7 +250,7 @@ nac_outer_power <- function(base, name) {
     tail_upper = tail_upper,
     rV0 = rV0,
     rV01 = rV01,
-    Uprep = function(V) list(lv = V$lv, memo = new.env(parent = emptyenv())),
+    Uprep = function(V) V,
     rU = rU,
     basis = "power",
     psiInvD_log = psiInvD_log,
