@@ -213,14 +213,24 @@ nac_fit_nodes <- function(nodes, tau, family) {
     pairs = as.integer(st[, "pairs"]),
     range_clamped = range_clamped[order_pre],
     nesting_clamped = nesting_clamped[order_pre])
-  model <- models[[K]]
-  if (moments) {
-    pars <- fam$tau_fit(theta[order_pre], parent)
-    model <- nac_build_preorder(family, pars, vars, parent)
-    table <- nac_table_pars(table, fam, pars)
-  }
-  list(model = model, nodes = table,
-       pair_cols = lapply(nodes[order_pre], `[[`, "pairs"))
+  fit <- list(model = models[[K]], nodes = table,
+              pair_cols = lapply(nodes[order_pre], `[[`, "pairs"))
+  if (moments)
+    fit <- nac_fit_share(fit, fam, theta[order_pre])
+  fit
+}
+
+## A fit of nac_fit_nodes() or nac_fit_tree_tau() of a family whose
+## parameters the taus do not determine, made from the taus 'tau' its
+## moment fit takes (kept as $moment_taus) with the share 'share' of its
+## tau_fit(): the model and the parameter columns of the table.
+nac_fit_share <- function(fit, fam, tau = fit$moment_taus, share = 0.5) {
+  nodes <- fit$nodes
+  pars <- fam$tau_fit(tau, nodes$parent, share)
+  fit$model <- nac_build_preorder(fam$name, pars, nodes$vars, nodes$parent)
+  fit$nodes <- nac_table_pars(nodes, fam, pars)
+  fit$moment_taus <- tau
+  fit
 }
 
 ## The model of the nodes in preorder with parameter vectors 'pars', own
@@ -316,13 +326,10 @@ nac_fit_tree_tau <- function(tau, model, family = model$family) {
     tau_data = st[, "tau"], tau_min = st[, "min"], tau_max = st[, "max"],
     pairs = as.integer(st[, "pairs"]),
     range_clamped = range_clamped, nesting_clamped = nesting_clamped)
-  model <- built[[1L]]
-  if (moments) {
-    pars <- fam$tau_fit(theta, parent)
-    model <- nac_build_preorder(family, pars, vars, parent)
-    table <- nac_table_pars(table, fam, pars)
-  }
-  list(model = model, nodes = table, pair_cols = pair_cols)
+  fit <- list(model = built[[1L]], nodes = table, pair_cols = pair_cols)
+  if (moments)
+    fit <- nac_fit_share(fit, fam, theta)
+  fit
 }
 
 ## The covariance matrix of the thetas of a tau fit 'fit' (as nac_fit_tau()

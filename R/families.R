@@ -125,13 +125,16 @@
 ##                 node) for fitting, given the parents of the nodes in
 ##                 preorder: see nac_coef_layout() in ml.R, which also holds
 ##                 the default of one parameter per node.
-##   tau_fit(tau, parent)
+##   tau_fit(tau, parent, share = 0.5)
 ##                 the nodes' parameters (a list, preorder) from the nodes'
 ##                 Kendall's taus of a tree (tau of a child at least its
 ##                 parent's), for a family whose parameters tau does not
 ##                 determine (no iTau): a documented moment fit, which
-##                 fitNAC(method = "tau") returns and maximum likelihood
-##                 starts from.
+##                 fitNAC(method = "tau") returns.  'share' in [0, 1] is
+##                 the one direction that the taus leave free (for an
+##                 outer-power family, the base's share of the root's
+##                 tau); the choice by maximum likelihood takes it where
+##                 the pseudo-likelihood is largest and starts from there.
 ##   kernel       the name of the family's compiled formulas in the kernels'
 ##                library (src/kernels/family-<name>.cpp: the fields of the
 ##                derivatives above, psi_lt and psi1m_lt, as scalar

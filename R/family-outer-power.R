@@ -169,28 +169,18 @@ nac_outer_power <- function(base, name) {
     nac_V(Vp$lv / alpha + rstable_log(length(Vp$lv), alpha, Ialpha,
                                       uniform_E = TRUE))
   }
-  ## psi(E / V) = psi_theta(E^(1/delta) w), w = V^(-1/delta) formed once per
-  ## node (in P's memo, at the first variable), from E = -log(W) for W
-  ## uniform (one runif() each): its inverse, which costs less than rexp(),
-  ## and whose logarithm the power takes.  On the log scale
-  ## (psi_theta(exp(lt)), lt = (log E - log V) / delta) where |log V| / delta
-  ## exceeds 600, and for reflected variables (1 - psi from lt).
-  rU <- function(P, par, reflect) {
-    a <- 1 / par[2L]
-    lE <- log(-log(runif(length(P$lv))))
-    if (reflect)
-      return(base$psi1m_lt(a * (lE - P$lv), par[1L]))
-    m <- P$memo
-    if (is.null(m$w)) {
-      s <- -a * P$lv
-      m$far <- which(!(abs(s) <= 600))
-      m$w <- exp(s)
-    }
-    out <- base$psi(exp(a * lE) * m$w, par[1L])
-    far <- m$far
-    if (length(far))
-      out[far] <- base$psi_lt(a * (lE[far] - P$lv[far]), par[1L])
-    out
+  ## psi(E / V) = psi_theta(exp(lt)), lt = (log E - log V) / delta, for
+  ## the exponentials E = -log W of the uniforms W of runif(n), by the
+  ## base's compiled formulas where it has them
+  ## (src/kernels/family-outer-power.cpp, the table that its field 'kernel'
+  ## names), otherwise by its psi_lt and psi1m_lt in R
+  kern <- base[["kernel"]]
+  rU <- if (!is.null(kern)) {
+    function(P, par, reflect)
+      .Call(K_outer_power_rU$address, P$lv, as.double(par), reflect, kern)
+  } else function(P, par, reflect) {
+    lt <- (1 / par[2L]) * (log(-log(runif(length(P$lv)))) - P$lv)
+    if (reflect) base$psi1m_lt(lt, par[1L]) else base$psi_lt(lt, par[1L])
   }
 
   ## see the head of the file: the moments of V from the base's by Faa di
@@ -238,7 +228,8 @@ nac_outer_power <- function(base, name) {
     min(base$tau_max, base$tau(theta_range$model_upper)) else base$tau_max
   coef_layout <- function(parent)
     op_coef_layout(parent, base, theta_range, delta_range, base_top)
-  tau_fit <- function(tau, parent) op_tau_fit(tau, base, theta_range, delta_range)
+  tau_fit <- function(tau, parent, share = 0.5)
+    op_tau_fit(tau, base, theta_range, delta_range, share)
 
   nac_family(
     name = name,
@@ -259,7 +250,7 @@ nac_outer_power <- function(base, name) {
     tail_upper = tail_upper,
     rV0 = rV0,
     rV01 = rV01,
-    Uprep = function(V) list(lv = V$lv, memo = new.env(parent = emptyenv())),
+    Uprep = function(V) V,
     rU = rU,
     basis = "power",
     psiInvD_log = psiInvD_log,
@@ -280,18 +271,21 @@ nac_outer_power <- function(base, name) {
 
 ## The moment fit from the nodes' Kendall's taus (preorder, a child's tau
 ## at least its parent's): theta is shared, so it is taken from the root,
-## whose tau splits evenly on the scale of log(1 - tau) between the base
-## and the outer power,
-##   1 - tau_theta = 1 / delta_root = sqrt(1 - tau_root),
+## whose tau splits on the scale of log(1 - tau) between the base and the
+## outer power, the share 'share' in [0, 1] to the base,
+##   1 - tau_theta = (1 - tau_root)^share,  1 / delta_root = (1 - tau_root)^(1 - share),
 ## with tau_theta kept in the base's range of fitted taus; every node's
 ## delta then gives its own tau, delta = (1 - tau_theta) / (1 - tau),
-## which does not decrease from parent to child.  A plain copula (one
-## node) is thus fitted with half its 1 - tau on the log scale from each
-## part.  The list of the nodes' parameter vectors.
-op_tau_fit <- function(tau, base, theta_range, delta_range) {
+## which does not decrease from parent to child.  The documented fit on
+## Kendall's tau splits evenly (share 1/2: 1 - tau_theta = 1 / delta_root
+## = sqrt(1 - tau_root)); maximum likelihood starts from the share that
+## the likelihood prefers (fit.R).  The list of the nodes' parameter
+## vectors.
+op_tau_fit <- function(tau, base, theta_range, delta_range, share = 0.5) {
   rng <- base$fit_tau_range()
   t0 <- min(tau)
-  tb <- t0 / (1 + sqrt(1 - t0))              # 1 - sqrt(1 - t0)
+  tb <- if (share == 0.5) t0 / (1 + sqrt(1 - t0))     # 1 - sqrt(1 - t0)
+        else -expm1(share * log1p(-t0))
   tb <- min(max(tb, rng[1L]), rng[2L])
   theta <- min(max(base$iTau(tb), theta_range$lower), theta_range$model_upper)
   delta <- pmin(pmax((1 - tb) / (1 - tau), 1), delta_range$model_upper)

@@ -241,7 +241,9 @@ nac_print_table <- function(tab, wrap, width = getOption("width")) {
 ## The table of candidates of a fit (or its summary), as print() and
 ## summary() show it: at most nac_print_rows rows, the chosen one
 ## first, with the columns that differ between candidates (family,
-## variables reflected, tree), the log-likelihoods and the criterion.
+## variables reflected, tree, and the number of parameters where some
+## family has more than one per node), the log-likelihoods and the
+## criterion.
 nac_print_candidates <- function(x, digits) {
   ch <- x$candidates
   if (is.null(ch))
@@ -261,6 +263,9 @@ nac_print_candidates <- function(x, digits) {
     out$reflected <- NULL
   if (length(unique(ch$tree)) == 1L) out$tree <- out$nodes <- NULL
   else if (max(nchar(ch$tree)) > nac_print_tree_width) out$tree <- NULL
+  ## families of two parameters per node beside families of one
+  if (any(ch$parameters != ch$nodes) && length(unique(ch$parameters)) > 1L)
+    out$df <- format(tab$parameters)
   if (ml) {
     out$logLik.tau <- nac_format_ll(tab$logLik.tau, digits)
     out$logLik <- ifelse(is.na(tab$logLik), "",

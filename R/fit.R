@@ -152,9 +152,9 @@ nac_fit_procedure <- function(data, control, call, light = FALSE) {
   taus <- tau * outer(sg, sg)
   Ss <- if (!is.null(S)) nac_reflect_counts(S, sg)
   trees <- nac_candidate_trees(taus, Ss, control)
-  cands <- nac_candidates(data, taus, sets, trees, control$family,
-                          score = !light || length(sets) * length(trees) *
-                            length(control$family) > 1L)
+  score <- !light || length(sets) * length(trees) * length(control$family) > 1L
+  cands <- nac_candidates(data, taus, sets, trees, control$family, score,
+                          share = ml && score)
   ## their fits, and the choice
   fit <- if (ml) nac_choose_ml(cands, data, control, call, light)
          else nac_choose_tau(cands, Ss, light)
@@ -220,20 +220,37 @@ nac_candidate_trees <- function(taus, Ss, control) {
 ## tau, with its model reflected, its number of parameters (the
 ## coefficients of its family's layout: a theta per node, or a shared
 ## theta and a delta per node) and, where 'score', the log-likelihood at
-## the estimates.  A candidate that is the same copula as an earlier one
-## (nac_candidate_twin()) takes that one's fit and score, and names it as
-## 'twin'.
-nac_candidates <- function(data, taus, sets, trees, families, score = TRUE) {
+## the estimates.  With 'share' (maximum likelihood), a family whose
+## parameters the taus do not determine takes the share of its moment fit
+## (tau_fit()) that maximises the log-likelihood on the first tree, for
+## each set of reflected variables, on every tree: the taus of its nodes
+## stay those of the data, and the one direction they leave free is
+## chosen by the data, which ranks the candidate near its maximum as the
+## one-parameter families' tau fits are ranked.  A candidate that is the
+## same copula as an earlier one (nac_candidate_twin()) takes that one's
+## fit and score, and names it as 'twin'.
+nac_candidates <- function(data, taus, sets, trees, families, score = TRUE,
+                           share = FALSE) {
   out <- list()
   for (r in sets) {
     dr <- nac_reflect_data(data, r)
+    shares <- list()
     for (t in seq_along(trees)) for (f in families) {
       twin <- nac_candidate_twin(out, r, t, f, ncol(dr$u))
-      tf <- if (twin) out[[twin]]$fit else trees[[t]](f)
-      ll <- if (twin) out[[twin]]$loglik_tau
-            else if (score) sum(nac_dlog(dr$u, tf$model, rep(TRUE, ncol(dr$u))))
-            else NA_real_
-      df <- length(nac_coef_layout(nac_family_get(f), tf$nodes$parent)$names)
+      fam <- nac_family_get(f)
+      if (twin) {
+        tf <- out[[twin]]$fit
+        ll <- out[[twin]]$loglik_tau
+      } else {
+        tf <- trees[[t]](f)
+        if (share && !is.null(fam$tau_fit)) {
+          if (is.null(shares[[f]]))
+            shares[[f]] <- nac_best_share(tf, fam, dr$u)
+          tf <- nac_fit_share(tf, fam, share = shares[[f]])
+        }
+        ll <- if (score) nac_loglik_at(dr$u, tf$model) else NA_real_
+      }
+      df <- length(nac_coef_layout(fam, tf$nodes$parent)$names)
       out[[length(out) + 1L]] <- list(family = f, reflect = as.integer(r),
                                       tree = t, fit = tf, loglik_tau = ll,
                                       df = df, data = dr, twin = twin)
@@ -261,6 +278,28 @@ nac_candidate_twin <- function(cands, r, t, f, d) {
   }
   0L
 }
+
+## The log-likelihood of 'model' at the points u.
+nac_loglik_at <- function(u, model)
+  sum(nac_dlog(u, model, rep(TRUE, ncol(u))))
+
+## The share of the moment fit 'tf' of the family 'fam' (nac_fit_share())
+## with the largest log-likelihood at the points u, by golden-section
+## search on [0, 1] to nac_share_tol (7 to 12 evaluations of the density),
+## or 1/2, the fit on Kendall's tau, where that is as large.
+nac_best_share <- function(tf, fam, u) {
+  nll <- function(s) {
+    v <- -nac_loglik_at(u, nac_fit_share(tf, fam, share = s)$model)
+    if (is.na(v)) Inf else v
+  }
+  o <- stats::optimize(nll, c(0, 1), tol = nac_share_tol)
+  if (o$objective < nll(0.5)) o$minimum else 0.5
+}
+
+## The tolerance of nac_best_share(): a tenth of the share moves the
+## log-likelihood of the EuStockMarkets returns by a few units, this by
+## less than one.
+nac_share_tol <- 0.01
 
 ## The index of the best of the values 'crit' (smaller is better): the
 ## first within nac_choice_tie of the smallest, so that candidates that are

@@ -73,7 +73,7 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
   \item{criterion}{\code{"AIC"} (the default) or \code{"BIC"}: for
     \code{method = "ml"}, the criterion by which the tree, and with it
     the family and the reflected variables, are chosen (its penalty 2 or
-    \eqn{\log n}{log n} per node; BIC splits exchangeable groups less
+    \eqn{\log n}{log n} per parameter; BIC splits exchangeable groups less
     often, see \sQuote{The tree}).  Not used by \code{method = "tau"},
     whose candidates all have the same tree.}
   \item{margins}{\code{"ranks"} (the default): the margins are unknown,
@@ -141,7 +141,7 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
 
     With \code{method = "ml"}, the candidates are ranked by the
     \code{criterion} (\eqn{-2 \log L + k p}{-2 log L + k p}, \eqn{p}
-    the number of nodes, \eqn{k = 2}{k = 2} for AIC and
+    the number of parameters, \eqn{k = 2}{k = 2} for AIC and
     \eqn{\log n}{log n} for BIC) at their tau estimates, which costs one
     evaluation of the density each, and only the best five are maximised
     (each from its tau estimates, or from the parameters of \code{model}
@@ -150,7 +150,30 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     smallest criterion at its maximum is kept.  On the data sets tried
     (\code{EuStockMarkets} returns, \code{swiss}, \code{mtcars} and ten
     others of base R) the best candidate by maximum likelihood was always
-    among the five best at the tau estimates.  Candidates whose criteria
+    among the five best at the tau estimates.
+
+    The nodes' taus leave one direction of an outer-power family free
+    (how the root's tau is split between the base family and the outer
+    power, see \sQuote{The tree}).  Its moment fit, which splits evenly,
+    can lie far below the family's maximum (on the \code{EuStockMarkets}
+    returns the survival BB1 copula's log-likelihood is 1853 there
+    against 1952 at its maximum), so for \code{method = "ml"} the split
+    is chosen by the likelihood: for each outer-power family and each
+    set of reflected variables, a golden-section search over the base's
+    share of the root's \eqn{\log(1 - \tau)}{log(1 - tau)}, to 0.01,
+    on the first tree (7 to 12 evaluations of the density), whose share
+    every tree then takes.  The candidates keep the data's taus at their
+    nodes, are ranked at these estimates (\code{logLik.tau}) and are
+    maximised from them.  The added cost is bounded by about 12
+    evaluations of the density per outer-power family and reflected set,
+    whatever the number of trees.  With all nine families the automatic
+    fit of the \code{EuStockMarkets} returns is the survival BB1 copula
+    on the binary tree, AIC -3896.5, the best of the fits by hand
+    (every family on the merge rule's and on the binary tree, as it is
+    and reflected, each maximised), in about 8 seconds against about 1
+    for the five one-parameter families (maximum likelihood of the
+    outer-power families costs more: their densities are evaluated in
+    R).  Candidates whose criteria
     agree to \eqn{10^{-9}}{1e-9} of their size are taken as the same
     copula (a bivariate Frank copula is its own survival copula), and the
     first is kept: the family as it is before its survival copula.
@@ -158,6 +181,8 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     \code{print()} and \code{summary()} show the table of candidates
     (\code{$candidates}), the chosen one first: family, variables
     reflected, tree and its number of nodes where they differ, the
+    number of parameters (\code{df}) where families of one and of two
+    parameters per node are mixed, the
     log-likelihood and the AIC (for maximum likelihood: at the tau
     estimates, at the maximum where it was maximised, and the criterion
     there).  With one family, \code{survival = FALSE} and no variables
@@ -266,8 +291,9 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     (\eqn{\tau_\theta}{tau_theta} the base's tau at \code{theta}, kept
     in the base's range), and each node's \code{delta} gives its own tau,
     \eqn{\delta = (1 - \tau_\theta)/(1 - \tau)}{delta = (1 - tau_theta) / (1 - tau)}.
-    It is the start of maximum likelihood, which is the fit to use for
-    these families.
+    Maximum likelihood, which is the fit to use for these families,
+    starts from the same fit with the split that the likelihood prefers
+    (see \sQuote{The choice}).
   }
   \subsection{Maximum likelihood}{
     With \code{method = "ml"} the parameters maximise the

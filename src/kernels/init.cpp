@@ -25,6 +25,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"frank_rU", (DL_FUNC) &k_frank_rU, 4},
     {"gumbel_rU", (DL_FUNC) &k_gumbel_rU, 4},
     {"joe_rU", (DL_FUNC) &k_joe_rU, 4},
+    {"outer_power_rU", (DL_FUNC) &k_outer_power_rU, 4},
     {NULL, NULL, 0}
 };
 

@@ -49,6 +49,7 @@ SEXP k_clayton_rV01_small(SEXP lV0, SEXP theta_p, SEXP theta_c,
 SEXP k_frank_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
 SEXP k_gumbel_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
 SEXP k_joe_rU(SEXP x, SEXP lv, SEXP theta, SEXP reflected);
+SEXP k_outer_power_rU(SEXP lv, SEXP par, SEXP reflected, SEXP kernel);
 
 void R_init_velmorakernels(DllInfo *dll);
 

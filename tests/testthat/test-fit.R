@@ -272,6 +272,19 @@ test_that("gofNAC() tests outer-power families, refitting every sample as the da
                                    "chosen by AIC, with survival copulas among the candidates,",
                                    "parametric bootstrap"))
   expect_true(is.finite(r$statistic))
+  # a choice among families of one and two parameters per node that chose
+  # BB1: every sample is fitted with all three and keeps BB1, as the data
+  # did
+  mixed <- fitNAC(x, c("Gumbel", "Clayton", "BB1"), method = "ml")
+  expect_identical(mixed$family, "BB1")
+  set.seed(3)
+  rm <- gofNAC(x, mixed, method = "rosenblatt", B = 2)
+  expect_identical(rm$boot, r$boot)
+  expect_identical(rm$method, paste("Anderson-Darling test of the Rosenblatt transform of a",
+                                    "nested copula (BB1, chosen among Gumbel, Clayton, BB1 by AIC",
+                                    "in every replicate) fitted by maximum likelihood on the tree",
+                                    "chosen by AIC, with survival copulas among the candidates,",
+                                    "parametric bootstrap"))
 })
 
 test_that("gofNAC() returns an htest and repeats with the seed", {

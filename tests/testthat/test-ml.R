@@ -604,6 +604,50 @@ test_that("a bivariate Frank copula and its survival copula are one candidate, f
   }
 })
 
+test_that("samples of BB1 with both tails, and of its survival copula, are fitted as such", {
+  # tau 0.49 and 0.68, lower tails 0.54 and 0.67, upper 0.36 and 0.63:
+  # neither a Clayton nor a Gumbel copula, as it is or reflected
+  m <- nacModel("BB1", c(0.8, 1.4), 1, nacModel("BB1", c(0.8, 2.2), 2:3))
+  fams <- c("Clayton", "Gumbel", "BB1")
+  cases <- list(list(seed = 81, reflect = integer(0)), list(seed = 82, reflect = 1:3))
+  for (cs in cases) {
+    set.seed(cs$seed)
+    U <- rnac(300, if (length(cs$reflect)) nacReflect(m, cs$reflect) else m)
+    fit <- fitNAC(U, fams, method = "ml")
+    expect_identical(fit$family, "BB1", label = cs$seed)
+    expect_identical(fit$reflect, cs$reflect, label = cs$seed)
+    expect_identical(fit$nodes$vars, I(list(1L, 2:3)))
+    expect_identical(fit$df, 3L)
+    # each BB1 candidate on this tree starts from the split of its root's
+    # tau that the likelihood prefers: the base's share s of
+    # -log(1 - tau_root), tau_theta = 1 - (1 - tau_root)^s, each delta
+    # giving its node's tau; no split of a grid (the even one of the fit
+    # on Kendall's tau among them) does better
+    t <- fit$nodes$tau_data
+    split_ll <- function(s, r) {
+      tb <- 1 - (1 - t[1])^s
+      th <- tau2theta("Clayton", tb)
+      d <- (1 - tb) / (1 - t)
+      mm <- nacModel("BB1", c(th, d[1]), 1, nacModel("BB1", c(th, d[2]), 2:3))
+      if (length(r)) mm <- nacReflect(mm, r)
+      sum(dnac(pobs(U), mm, log = TRUE))
+    }
+    ch <- fit$candidates
+    rows <- which(ch$family == "BB1" & ch$tree == "(1,(2,3))")
+    expect_length(rows, 2L)
+    for (i in rows) {
+      grid <- vapply(seq(0.05, 0.95, 0.05), split_ll, 0, r = ch$reflected[[i]])
+      expect_gt(ch$logLik.tau[i], max(grid) - 0.05)
+    }
+    expect_equal(fit$candidates$logLik[1], sum(dnac(pobs(U), fit$model, log = TRUE)),
+                 tolerance = 1e-10)
+  }
+  # the table counts each family's parameters where families of one and
+  # two parameters per node are mixed
+  expect_output(print(fit), "family +reflected +tree +nodes +df +logLik.tau")
+  expect_output(print(fit), "\n BB1 +1:3 +\\(1,\\(2,3\\)\\) +2 +3 ")
+})
+
 test_that("a fit changed by hand is refused alike by every method and function that takes it", {
   set.seed(111)
   x <- rnac(60, nacModel("Gumbel", 2, 1, nacModel("Gumbel", 4, 2:3)))
