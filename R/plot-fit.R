@@ -126,12 +126,24 @@ nac_pairs <- function(R, model, margins, labels, default, call, col = "#1b9e77",
     if (j == d && i < d && i %% 2L == 1L) graphics::axis(4)
   }
   graphics::mtext(if (is.null(main))
-    sprintf("Pseudo-observations and the %s pair copulas%s", model$family,
+    sprintf("Pseudo-observations and the %s%s", nac_pairs_title(model),
             if (normal) " (normal scale)" else "")
     else main, outer = TRUE, line = 2, cex = 0.9)
   graphics::mtext("below the diagonal: Kendall's tau", side = 1, outer = TRUE,
                   line = 0.5, cex = 0.7)
   invisible(NULL)
+}
+
+## The pair copulas of a model as a title names them: the survival
+## copulas where every variable is reflected, the reflected variables
+## named where some are.
+nac_pairs_title <- function(model) {
+  r <- sort(as.integer(model$reflect))
+  if (!length(r)) sprintf("%s pair copulas", model$family)
+  else if (length(r) == nac_dim(model))
+    sprintf("survival %s pair copulas", model$family)
+  else sprintf("%s pair copulas, variables %s reflected", model$family,
+               paste(r, collapse = ", "))
 }
 
 ## The Kendall plot of the rank matrix R against the model, from nsim

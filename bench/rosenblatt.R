@@ -163,7 +163,7 @@ lines <- c(
   "tau 0.3 and 0.6), on one core and on",
   sprintf("%d workers (`future::plan(multisession, workers = %d)`). \"statistic\" is the", workers, workers),
   "time of the statistic on the data alone; a replicate costs a sample, a fit",
-  "(whose default merge rule counts concordances, O(d^2 n log^2 n)) and the",
+  "(whose default merge rule counts concordances, O(d^2 n log n)) and the",
   "statistic. Where B = 200 would take long, the run was made with the B shown",
   "and the time for B = 200 extrapolated as the statistic plus 200 replicates",
   sprintf("at the measured time per replicate (per round of %d replicates on the", workers),

@@ -7,7 +7,8 @@
 # sample of the best fit in demo-output/eustock-pairs.png; the choice by
 # maximum likelihood (families, survival copulas, trees), its candidates,
 # and the tree of the best in demo-output/eustock-tree.png; a
-# likelihood-ratio test and conditional quantiles.
+# likelihood-ratio test, conditional quantiles, and the two-parameter
+# family BB1, with both tails, as it is and as its survival copula.
 library(velmora)
 
 ## Dimension 6: variable 1 at the root; variable 2 in a child whose own
@@ -168,3 +169,13 @@ cat("\n")
 print(anova(one, ml))
 cat("\nConditional 5 % and 50 % quantiles of the copula values given DAX = 0.01:\n\n")
 print(round(qnac(c(0.05, 0.5), ml, given = c(DAX = 0.01)), 4))
+
+## Both tails at once: BB1 by maximum likelihood, the tree chosen by AIC,
+## as it is and as its survival copula
+bb1 <- fitNAC(x, "BB1", method = "ml")
+bb1_plain <- fitNAC(x, "BB1", method = "ml", survival = FALSE)
+cat("\nBB1 by maximum likelihood: AIC as it is and of the better of it and",
+    "its survival copula, and the coefficients of the better:\n\n")
+print(round(setNames(c(AIC(bb1_plain), AIC(bb1)),
+                     c("BB1", if (length(bb1$reflect)) "survival BB1" else "BB1 chosen")), 2))
+print(round(coef(bb1), 4))
