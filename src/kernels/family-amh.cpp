@@ -108,9 +108,13 @@ static double amh_psi_lt(double lt, double theta)
     return (1 - theta) / (std::expm1(std::exp(lt)) + (1 - theta));
 }
 
+/* 1 - psi = em / (em + 1 - theta), em = e^t - 1, which is 1 where em
+   overflows */
 static double amh_psi1m_lt(double lt, double theta)
 {
     double em = std::exp(nac_logexpm1_lt(lt));
+    if (em == INFINITY)
+	return 1;
     return em / (em + (1 - theta));
 }
 

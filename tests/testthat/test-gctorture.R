@@ -100,7 +100,9 @@ kernel_gct_cases <- list(
   list("frank_rU", as.double(1:40), log(1:40), 3, FALSE),
   list("gumbel_rU", seq(-5, 5, length.out = 40), seq(-5, 5, length.out = 40), 2, TRUE),
   list("joe_rU", exp(-seq(-5, 5, length.out = 40)), seq(-5, 5, length.out = 40), 2, FALSE),
+  list("outer_power_rU", seq(-5, 5, length.out = 40), c(0.5, 1.5), TRUE, "clayton"),
   # error paths
+  list("outer_power_rU", seq(-5, 5, length.out = 40), c(0.5, 1.5), FALSE, "no such"),
   list("gumbel_rU", 1:40, seq(-5, 5, length.out = 40), 2, TRUE),
   list("clayton_rV01_small", log(1:40), 2, 1, 2.5)
 )

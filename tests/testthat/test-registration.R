@@ -13,8 +13,9 @@ kernel_table <- data.frame(
   name = c("ecopula", "concordances", "dens_log", "ros_cond", "ros_solve",
            "fam_eval", "ros_flat", "alloc_result", "put_column", "rstable_log",
            "amh_rU", "clayton_rU", "clayton_rcond", "clayton_rV01_small",
-           "frank_rU", "gumbel_rU", "joe_rU"),
-  nargs = c(1L, 1L, 3L, 3L, 4L, 4L, 4L, 2L, 4L, 4L, 4L, 4L, 5L, 4L, 4L, 4L, 4L),
+           "frank_rU", "gumbel_rU", "joe_rU", "outer_power_rU"),
+  nargs = c(1L, 1L, 3L, 3L, 4L, 4L, 4L, 2L, 4L, 4L, 4L, 4L, 5L, 4L, 4L, 4L, 4L,
+            4L),
   stringsAsFactors = FALSE
 )
 

@@ -38,6 +38,30 @@ test_that("each family's generator kernel gives psi(E / V) and 1 - psi(E / V) fr
   }
 })
 
+test_that("an outer-power family's generator kernel gives psi_theta(((-log W) / V)^(1 / delta)) from the uniforms of runif(n)", {
+  lv <- rep(kernel_lv$continuous, each = 20)
+  V <- velmora:::nac_V(lv)
+  for (f in setdiff(families, families1)) {
+    fam <- family_object(f)
+    base <- fam$base
+    P <- fam$Uprep(V)
+    for (par in family_thetas(f)) {
+      lab <- sprintf("%s theta %g delta %g", f, par[1], par[2])
+      for (refl in c(FALSE, TRUE)) {
+        set.seed(12)
+        got <- fam$rU(P, par, refl)
+        after <- runif(1)
+        set.seed(12)
+        lt <- (log(-log(runif(length(lv)))) - lv) / par[2]
+        want <- if (refl) base$psi1m_lt(lt, par[1]) else base$psi_lt(lt, par[1])
+        expect_identical(runif(1), after, label = lab)
+        expect_equal(got, want, tolerance = 1e-13, label = lab)
+        expect_true(all(got > 0 & got < 1 | got == want), label = lab)
+      }
+    }
+  }
+})
+
 test_that("the Clayton kernel keeps psi(E / V) where 1 / V is below the normal range", {
   # V = 1 / theta for theta down to the smallest double: psi(E / V) =
   # (1 + E theta)^(-1/theta) is exp(-E (1 - E theta / 2 + ...)), exp(-E) to
