@@ -411,6 +411,13 @@ nac_fit_parts <- function(cand, loglik) {
        loglik = loglik, df = cand$df, se_type = "jackknife")
 }
 
+## The data frame of the columns '...' (named; unnamed vectors of one
+## length, lists within I()), as data.frame() makes it, without the cost of
+## its checks and conversions.
+nac_frame <- function(...)
+  structure(list(...), row.names = .set_row_names(length(..1)),
+            class = "data.frame")
+
 ## The table of candidates, the chosen one ('best') first and the others
 ## by their criterion: family, the variables reflected, the tree, its
 ## numbers of nodes and of parameters, and the log-likelihood at the tau
@@ -420,13 +427,12 @@ nac_fit_parts <- function(cand, loglik) {
 ## (NA where not maximised) and the criterion at it (maximum likelihood).
 nac_candidate_table <- function(cands, best, loglik_tau, loglik = NULL,
                                 criterion = NULL, k = 2) {
-  tab <- data.frame(
+  tab <- nac_frame(
     family = vapply(cands, `[[`, "", "family"),
     reflected = I(lapply(cands, `[[`, "reflect")),
     tree = vapply(cands, function(cd) nac_tree_text(cd$fit$model), ""),
     nodes = vapply(cands, function(cd) nrow(cd$fit$nodes), 0L),
-    parameters = vapply(cands, function(cd) as.integer(cd$df), 0L),
-    stringsAsFactors = FALSE)
+    parameters = vapply(cands, function(cd) as.integer(cd$df), 0L))
   if (is.null(loglik)) {
     tab$logLik <- loglik_tau
     tab$AIC <- -2 * loglik_tau + 2 * tab$parameters

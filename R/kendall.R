@@ -44,6 +44,8 @@ pobs <- function(x) {
 nac_tie_share <- function(R) {
   n <- nrow(R)
   vapply(seq_len(ncol(R)), function(j) {
+    if (!anyDuplicated(R[, j]))
+      return(0)
     t <- as.double(rle(sort(R[, j]))$lengths)
     sum(t * (t - 1)) / (n * (n - 1))
   }, 0)

@@ -98,18 +98,24 @@ nac_ml_decrement <- 1e-4
 ## each node's parent, the family object, the supremum of tau over the
 ## family's models, the layout of its coefficients, and the density's plan
 ## of the tree without its parameters (formed once per fit; 'native' where
-## the compiled kernel takes it) with the reflected variables.
+## the compiled kernel takes it) with the reflected variables.  A tree of
+## one node with a single coefficient, which has no inner laws, keeps the
+## kernel's plan without its theta as 'flat', for the evaluations to put
+## theta in.
 nac_ml_skeleton <- function(model) {
   recs <- nac_nodes(model)
   fam <- nac_family_get(model$family)
   parent <- vapply(recs, `[[`, 0L, "parent")
   d <- nac_dim(model)
   plan <- dens_skeleton(model, rep(TRUE, d))
+  native <- is.list(attr(plan, "native"))
+  lay <- nac_coef_layout(fam, parent)
+  flat <- if (native && length(recs) == 1L && identical(dim(lay$map), c(1L, 1L)))
+    attr(plan, "native")
   list(nodes = lapply(recs, `[[`, "node"), parent = parent,
        kids = lapply(seq_along(recs), function(i) which(parent == i)),
-       K = length(recs), fam = fam, top = nac_ml_top(fam),
-       lay = nac_coef_layout(fam, parent),
-       plan = plan, native = is.list(attr(plan, "native")),
+       K = length(recs), fam = fam, top = nac_ml_top(fam), lay = lay,
+       plan = plan, native = native, flat = flat,
        comp = nac_reflected(model, d))
 }
 
@@ -221,15 +227,17 @@ nac_ml_tau_slope <- function(x, sk) {
 ## tau from th0 and one more from there, both with the slope of tau at th0
 ## (a central difference), whose error is of the order of the cube of
 ## the change of tau, far below rounding for the changes of a difference
-## quotient.  Nodes whose tau did not change keep th0.
-nac_ml_theta_near <- function(tau, tau0, th0, sk) {
+## quotient.  Nodes whose tau did not change keep th0.  slope_at(x) gives
+## the slope of tau at the thetas x (nac_ml_tau_slope()).
+nac_ml_theta_near <- function(tau, tau0, th0, sk,
+                              slope_at = function(x) nac_ml_tau_slope(x, sk)) {
   ch <- which(tau != tau0)
   th <- th0
   if (!length(ch))
     return(nac_ml_clamp(th, sk))
   r <- sk$fam$range
   x <- th0[ch]
-  slope <- nac_ml_tau_slope(x, sk)
+  slope <- slope_at(x)
   ok <- is.finite(slope) & slope > 0
   y <- x
   y[ok] <- x[ok] + (tau[ch][ok] - tau0[ch][ok]) / slope[ok]
@@ -332,10 +340,18 @@ nac_fit_ml <- function(u, start, call) {
     tau0 <- last$tau
     th0 <- last$raw
     value <- last$value
+    ## the two points of a node's difference move the same nodes from th0,
+    ## where the slope of tau is taken once for both
+    slope <- list(x = NULL, s = NULL)
+    slope_at <- function(x) {
+      if (!identical(x, slope$x))
+        slope <<- list(x = x, s = nac_ml_tau_slope(x, sk))
+      slope$s
+    }
     at <- function(e)
       if (identical(e, eta)) value
       else if (!by_tau) loglik(sk$lay$coef(e))
-      else loglik(nac_ml_theta_near(nac_ml_tau(e, sk), tau0, th0, sk))
+      else loglik(nac_ml_theta_near(nac_ml_tau(e, sk), tau0, th0, sk, slope_at))
     vapply(seq_along(eta), function(k) {
       ## one-sided where plogis() saturates
       up <- eta[k] + nac_ml_ndeps <= nac_ml_eta_max
@@ -605,8 +621,11 @@ nac_hessian <- function(f, h, f0 = f(numeric(length(h)))) {
 ##
 ## has truncation error O(h^2 + eta^2) and rounding error about
 ## epsilon |l| / (h eta), both below about 1e-6 of the derivative for
-## steps near 1e-4 (the cube root of epsilon / h).  4 p d + 2 p evaluations of
-## the log-density for p free nodes and d variables.
+## steps near 1e-4 (the cube root of epsilon / h).  The log-density is
+## taken at the n points and at the 2 d n points moved in one variable, at
+## theta +- h along each of the p free nodes' directions: 2 p evaluations
+## of the stacked points, and more where a stack would pass nac_ml_stack
+## values.
 
 ## The relative step in u of the mixed derivatives.
 nac_ml_ustep <- 1e-4
@@ -614,6 +633,10 @@ nac_ml_ustep <- 1e-4
 ## The log-density of the model of the skeleton with the coefficients
 ## 'theta' at every row of u.
 nac_ml_logdens <- function(theta, sk, u) {
+  if (!is.null(sk$flat))
+    return(nac_dlog(u, NULL, NULL, sk$comp,
+                    nat = dens_native_at(sk$flat, as.double(theta),
+                                         list(numeric(0)))))
   pars <- nac_pars_of(sk$lay, theta)
   nat <- if (sk$native) dens_native_theta(sk$plan, pars)
   nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp, dens_theta(sk$plan, pars),
@@ -623,8 +646,10 @@ nac_ml_logdens <- function(theta, sk, u) {
 ## The covariance matrix of the pseudo-likelihood estimator 'theta' (in
 ## preorder) on the pseudo-observations u, from 'vcov', the inverse of the
 ## observed information that nac_fit_ml() returns (NA at the boundary
-## nodes, which keep NA here), and its boundaries b (nac_ml_bounds()).
-nac_ml_sandwich <- function(theta, sk, u, vcov, b = nac_ml_bounds(theta, sk)) {
+## nodes, which keep NA here), and its boundaries b (nac_ml_bounds()); the
+## stacks of points hold at most 'stack' values.
+nac_ml_sandwich <- function(theta, sk, u, vcov, b = nac_ml_bounds(theta, sk),
+                            stack = nac_ml_stack) {
   free <- which(!b$boundary)
   Vf <- vcov[free, free, drop = FALSE]
   if (!length(free) || anyNA(Vf))
@@ -634,25 +659,49 @@ nac_ml_sandwich <- function(theta, sk, u, vcov, b = nac_ml_bounds(theta, sk)) {
   n <- nrow(u)
   d <- ncol(u)
   eta <- nac_ml_ustep * pmin(u, 1 - u)
+  ## the points u and u +- eta_j e_j of the variables of a group stacked,
+  ## so that the density takes them in one evaluation per theta; the groups
+  ## keep a stack within 'stack' values
+  size <- max(1L, floor((stack / (n * d) - 1) / 2))
   G <- matrix(0, n, length(free))
-  for (k in seq_along(free)) {
-    tp <- theta + h[k] * A[, k]
-    tm <- theta - h[k] * A[, k]
-    g <- (nac_ml_logdens(tp, sk, u) - nac_ml_logdens(tm, sk, u)) / (2 * h[k])
-    for (j in seq_len(d)) {
-      up <- um <- u
-      up[, j] <- u[, j] + eta[, j]
-      um[, j] <- u[, j] - eta[, j]
-      m <- (nac_ml_logdens(tp, sk, up) - nac_ml_logdens(tp, sk, um) -
-              nac_ml_logdens(tm, sk, up) + nac_ml_logdens(tm, sk, um)) /
-        (4 * h[k] * eta[, j])
-      g <- g + nac_rank_term(u[, j], m)
+  for (js in nac_blocks(seq_len(d), size)) {
+    st <- nac_ml_stacked(u, eta, js)
+    for (k in seq_along(free)) {
+      tp <- theta + h[k] * A[, k]
+      tm <- theta - h[k] * A[, k]
+      lp <- nac_ml_logdens(tp, sk, st)
+      lm <- nac_ml_logdens(tm, sk, st)
+      if (js[1L] == 1L)
+        G[, k] <- (lp[seq_len(n)] - lm[seq_len(n)]) / (2 * h[k])
+      for (q in seq_along(js)) {
+        j <- js[q]
+        up <- n * (2 * q - 1) + seq_len(n)
+        um <- n * 2 * q + seq_len(n)
+        m <- (lp[up] - lp[um] - lm[up] + lm[um]) / (4 * h[k] * eta[, j])
+        G[, k] <- G[, k] + nac_rank_term(u[, j], m)
+      }
     }
-    G[, k] <- g - mean(g)
   }
+  for (k in seq_along(free)) G[, k] <- G[, k] - mean(G[, k])
   V <- vcov
   V[free, free] <- crossprod(G %*% Vf)          # I^-1 G'G I^-1, symmetric
   V
+}
+
+## At most this many values in a stack of points of the sandwich.
+nac_ml_stack <- 2^21
+
+## The rows of u, then for each variable j of js those of u with u_j + eta_j
+## and of u with u_j - eta_j.
+nac_ml_stacked <- function(u, eta, js) {
+  n <- nrow(u)
+  st <- u[rep.int(seq_len(n), 1L + 2L * length(js)), , drop = FALSE]
+  for (q in seq_along(js)) {
+    j <- js[q]
+    st[n * (2 * q - 1) + seq_len(n), j] <- u[, j] + eta[, j]
+    st[n * 2 * q + seq_len(n), j] <- u[, j] - eta[, j]
+  }
+  st
 }
 
 ## W(x_i) = 1/n sum_k 1(x_i <= x_k) m_k for every i: in the decreasing

@@ -101,6 +101,10 @@ void nac_tree_read(SEXP plan, nac_tree *tr)
        forms phi on the natural scale */
     tr->flat_nat = K == 1 && tr->fam[0]->psiInv_nat && tr->fam[0]->root_log_T &&
 	tr->own_off[1] == tr->vars_off[1] && !tr->root_indep;
+    /* a bivariate copula with both variables differentiated, whose family
+       has the density in closed form */
+    tr->biv = K == 1 && tr->fam[0]->biv_log && tr->D[0] == 2 &&
+	tr->vars_off[1] == 2 && tr->own_off[1] == 2 && !tr->root_indep;
     /* the root's constants */
     const nac_kfamily *f0 = tr->fam[0];
     int na = f0->root_aux(tr->D[0]);
@@ -242,6 +246,17 @@ static double dens_point(const nac_tree *tr, const double *u, int ldu,
 {
     const int K = tr->K;
     double wsum = 0;
+    if (tr->biv) {
+	/* the closed form at the point's coordinates and their complements */
+	int j = tr->vars[0], k = tr->vars[1];
+	double a = u[(size_t) j * ldu], b = u[(size_t) k * ldu];
+	int cj = comp && comp[j], ck = comp && comp[k];
+	double r = tr->fam[0]->biv_log(cj ? 1 - a : a, cj ? a : 1 - a,
+				       ck ? 1 - b : b, ck ? b : 1 - b,
+				       tr->theta[0], tr->root_aux);
+	if (!std::isnan(r))
+	    return r;
+    }
     if (tr->flat_nat) {
 	/* a plain copula: T = sum_j phi(u_j) on the natural scale where every
 	   term and the sum lie well inside the double range */

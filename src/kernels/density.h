@@ -12,7 +12,7 @@
 /* the nodes in preorder; arrays of K values, or concatenated with
    offsets of K + 1 values (variables 0-based) */
 struct nac_tree {
-    int K, maxD, root_indep, flat_nat;
+    int K, maxD, root_indep, flat_nat, biv;
     const nac_kfamily **fam;
     const double *theta;
     double *ltheta;

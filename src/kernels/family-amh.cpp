@@ -143,7 +143,7 @@ extern const nac_kfamily nac_kfamily_amh = {
     amh_root_aux, amh_root_prep, amh_root_log,
     amh_psi_lt, amh_psi1m_lt,
     nullptr, nullptr, nullptr,
-    nullptr
+    nullptr, nullptr
 };
 
 /* ---------------------------------------------------------------- */

@@ -169,7 +169,7 @@ extern const nac_kfamily nac_kfamily_clayton = {
     clayton_root_aux, clayton_root_prep, clayton_root_log,
     clayton_psi_lt, clayton_psi1m_lt,
     clayton_psiInv_nat, clayton_psiInv1m_nat, clayton_root_log_T,
-    clayton_root_cond_inv
+    clayton_root_cond_inv, nullptr
 };
 
 /* ---------------------------------------------------------------- */

@@ -24,8 +24,17 @@
  *  -expm1(-t) to double precision (where theta falls below the normal
  *  range the forms above would lose it).
  *
+ *  The bivariate density (Genest 1987) is
+ *
+ *      c(u, v) = theta (1 - e^-theta) e^{-theta (u + v)} / D^2,
+ *      D = e^{-theta u} (1 - e^{-theta v}) + e^{-theta v} (1 - e^{-theta (1 - v)}),
+ *
+ *  D a sum of non-negative terms (frank_biv_log()).
+ *
  *  M. J. Frank (1979), On the simultaneous associativity of F(x, y) and
  *    x + y - F(x, y), Aequationes Math. 19, 194-226.
+ *  C. Genest (1987), Frank's family of bivariate distributions,
+ *    Biometrika 74, 549-555.
  *  M. Hofert (2011), Efficiently sampling nested Archimedean copulas,
  *    Comput. Statist. Data Anal. 55, 57-70.
  *  A. W. Marshall and I. Olkin (1988), Families of multivariate
@@ -125,11 +134,11 @@ static void frank_inner_aw(double lt, double theta_p, double theta_c,
     *lw = alpha * L - nac_log1mexp_lt(std::log(alpha) + lmL);
 }
 
-/* the constants log p, lgamma(k) - log theta (k = 1..D), expm1(-theta)
-   and log theta */
+/* the constants log p, lgamma(k) - log theta (k = 1..D), expm1(-theta),
+   log theta and log(p / theta) */
 static int frank_root_aux(int D)
 {
-    return D + 3;
+    return D + 4;
 }
 
 static void frank_root_prep(double theta, int D, double *aux)
@@ -139,6 +148,7 @@ static void frank_root_prep(double theta, int D, double *aux)
 	aux[k] = std::lgamma((double) k) - std::log(theta);
     aux[D + 1] = std::expm1(-theta);
     aux[D + 2] = std::log(theta);
+    aux[D + 3] = std::log(-aux[D + 1] / theta);
 }
 
 static void frank_root_log_T(double t, double theta, int D,
@@ -231,6 +241,32 @@ static void frank_root_log_T(double t, double theta, int D,
 	out[k] = aux[k] + k * lrat;
 }
 
+/* log c(x, y) of the bivariate copula, from the root's constants aux at
+   D = 2 (aux[5] = log q(1) below).  With h = theta (y - x) / 2 and
+   q(s) = (1 - e^{-theta s}) / theta,
+     c = q(1) / (e^h q(y) + e^-h q(1 - y))^2,
+   D e^{theta (x + y) / 2} / theta above, whose two terms are formed on the
+   natural scale (h is at most theta / 2) and on the log scale where e^h
+   would leave the double range.  q(s) keeps its relative accuracy as
+   theta s goes to 0, where c goes to 1; NaN where theta y or theta (1 - y)
+   falls below the normal range. */
+static double frank_biv_log(double x, double xb, double y, double yb,
+			    double theta, const double *aux)
+{
+    (void) xb;
+    double ty = theta * y, tyb = theta * yb;
+    if (!(ty >= 2.2250738585072014e-308 && tyb >= 2.2250738585072014e-308))
+	return NAN;
+    double qy = frank_1mexp(ty) / theta, qyb = frank_1mexp(tyb) / theta;
+    double lq1 = aux[5];
+    double h = theta * (y - x) / 2;
+    if (std::fabs(h) < 300) {
+	double e = std::exp(h);
+	return lq1 - 2 * std::log(e * qy + qyb / e);
+    }
+    return lq1 - 2 * nac_lse2(h + std::log(qy), std::log(qyb) - h);
+}
+
 extern const nac_kfamily nac_kfamily_frank = {
     "frank", 1,
     frank_psiInv_log, frank_psiInv1m_log,
@@ -240,7 +276,7 @@ extern const nac_kfamily nac_kfamily_frank = {
     frank_root_aux, frank_root_prep, frank_root_log,
     frank_psi_lt, frank_psi1m_lt,
     frank_psiInv_nat, frank_psiInv1m_nat, frank_root_log_T,
-    nullptr
+    nullptr, frank_biv_log
 };
 
 /* ---------------------------------------------------------------- */

@@ -147,7 +147,7 @@ extern const nac_kfamily nac_kfamily_gumbel = {
     gumbel_root_aux, gumbel_root_prep, gumbel_root_log,
     gumbel_psi_lt, gumbel_psi1m_lt,
     nullptr, nullptr, nullptr,
-    nullptr
+    nullptr, nullptr
 };
 
 /* ---------------------------------------------------------------- */

@@ -145,7 +145,7 @@ extern const nac_kfamily nac_kfamily_joe = {
     joe_root_aux, joe_root_prep, joe_root_log,
     joe_psi_lt, joe_psi1m_lt,
     nullptr, nullptr, nullptr,
-    nullptr
+    nullptr, nullptr
 };
 
 /* ---------------------------------------------------------------- */

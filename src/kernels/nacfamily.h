@@ -66,6 +66,15 @@ struct nac_kfamily {
        given (T0 > 0 and finite) and from lt0 = log T0 otherwise */
     double (*root_cond_inv)(double T0, double lt0, double theta, int a,
 			    double q);
+    /* optional (NULL where there is none): the log density of the
+       bivariate copula at (x, y), given xb = 1 - x and yb = 1 - y as well
+       (each formed from the data, so that a value near 1 keeps its
+       distance to 1), for a tree of one node with both variables
+       differentiated, given the root's constants aux of root_prep at
+       D = 2; NaN where the form does not keep its accuracy and the
+       messages take the point instead */
+    double (*biv_log)(double x, double xb, double y, double yb, double theta,
+		      const double *aux);
 };
 
 /* the table named 'name', or NULL */

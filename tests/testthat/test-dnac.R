@@ -41,6 +41,28 @@ test_that("bivariate densities match their closed forms", {
   }
 })
 
+test_that("the bivariate Frank density matches high-precision references to rounding, reflected too", {
+  # tau from 1e-8 to 0.98 and theta 700, points within 2^-40 of the edges
+  # and near the diagonal (make-frank2.R); every coordinate's complement is
+  # exact, so a reflected copula at 1 - u takes the same reference
+  fx <- readRDS(test_path("fixtures", "frank2.rds"))
+  for (i in seq_along(fx$ref)) {
+    m <- nacModel("Frank", fx$theta[i], 1:2)
+    for (r in list(integer(0), 1L, 2L, 1:2)) {
+      x <- fx$u[i, ]
+      x[r] <- 1 - x[r]
+      got <- dnac(x, if (length(r)) nacReflect(m, r) else m, log = TRUE)
+      expect_lte(abs(got - fx$ref[i]), 2e-15 * max(1, abs(fx$ref[i])),
+                 label = sprintf("theta %g at (%g, %g) reflecting %s", fx$theta[i],
+                                 x[1], x[2], paste(r, collapse = " ")))
+    }
+  }
+  # where theta u leaves the normal range the messages take the point:
+  # independence to rounding
+  expect_lt(abs(dnac(c(1e-10, 0.3), nacModel("Frank", 1e-300, 1:2), log = TRUE)),
+            1e-12)
+})
+
 # BB1 and BB6 in closed form (Joe 1997, Sect. 5.2), for numbers of Rmpfr:
 # the copula C and the density c = psi''(phi(u) + phi(v)) phi'(u) phi'(v).
 closed_bb <- list(

@@ -17,6 +17,23 @@ test_that("the density kernel gives the high-precision references", {
   }
 })
 
+test_that("the density kernel's bivariate closed form gives the high-precision references", {
+  # Frank's at every reference point in one call per theta, the reflected
+  # copula at 1 - u, and a theta whose products with u leave the normal
+  # range, where the messages take the point
+  fx <- readRDS(test_path("fixtures", "frank2.rds"))
+  for (th in unique(fx$theta)) {
+    k <- fx$theta == th
+    m <- nacModel("Frank", th, 1:2)
+    tol <- 2e-15 * pmax(1, abs(fx$ref[k]))
+    expect_lte(max(abs(velmora:::nac_dlog(fx$u[k, ], m, c(TRUE, TRUE)) - fx$ref[k]) - tol), 0)
+    got <- velmora:::nac_dlog(1 - fx$u[k, ], nacReflect(m, 1:2), c(TRUE, TRUE))
+    expect_lte(max(abs(got - fx$ref[k]) - tol), 0, label = paste("reflected, theta", th))
+  }
+  expect_lt(abs(velmora:::nac_dlog(cbind(1e-10, 0.3), nacModel("Frank", 1e-300, 1:2),
+                                   c(TRUE, TRUE))), 1e-12)
+})
+
 test_that("the path kernels give the high-precision conditional distributions", {
   fixture <- readRDS(test_path("fixtures", "rosenblatt.rds"))
   for (cs in fixture[seq(1, length(fixture), by = 4)]) {

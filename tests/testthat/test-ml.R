@@ -112,6 +112,24 @@ test_that("standard errors on ranks are those of the sandwich of Genest, Ghoudi 
   expect_output(print(summary(fit)), "std. error: of the pseudo-likelihood on ranks")
 })
 
+test_that("the sandwich's points stacked in groups of variables give the same standard errors", {
+  # one stack of all points, and stacks of one and of two variables
+  set.seed(113)
+  x <- rnac(200, nacModel("Frank", 2, 1, nacModel("Frank", 5, 2:3)))
+  fit <- fitNAC(x, model = nacModel("Frank", 2, 1, nacModel("Frank", 5, 2:3)),
+                method = "ml")
+  U <- pobs(x)
+  th <- unname(coef(fit))
+  sk <- velmora:::nac_ml_skeleton(fit$model)
+  info <- velmora:::nac_ml_information(th, sk, U)
+  V <- velmora:::nac_ml_sandwich(th, sk, U, info$vcov, info$bounds)
+  expect_equal(unname(V), unname(vcov(fit)), tolerance = 1e-12)
+  for (stack in c(200 * 3 * 3, 200 * 3 * 5))
+    expect_identical(velmora:::nac_ml_sandwich(th, sk, U, info$vcov, info$bounds,
+                                               stack = stack), V,
+                     label = paste("stacks of", stack, "values"))
+})
+
 test_that("a child at its parent's theta has no standard error, and its parent that of the merged node", {
   # flat data fitted with a child: in most samples the child's estimate
   # sits at its parent's theta
