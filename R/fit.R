@@ -153,8 +153,11 @@ nac_fit_procedure <- function(data, control, call, light = FALSE) {
   Ss <- if (!is.null(S)) nac_reflect_counts(S, sg)
   trees <- nac_candidate_trees(taus, Ss, control)
   score <- !light || length(sets) * length(trees) * length(control$family) > 1L
+  ## the share of an outer-power moment fit is searched, scored or not, so
+  ## that a light fit (a bootstrap sample's) starts maximum likelihood where
+  ## the data's fit does
   cands <- nac_candidates(data, taus, sets, trees, control$family, score,
-                          share = ml && score)
+                          share = ml)
   ## their fits, and the choice
   fit <- if (ml) nac_choose_ml(cands, data, control, call, light)
          else nac_choose_tau(cands, Ss, light)
