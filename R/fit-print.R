@@ -263,7 +263,8 @@ nac_print_candidates <- function(x, digits) {
     out$reflected <- NULL
   if (length(unique(ch$tree)) == 1L) out$tree <- out$nodes <- NULL
   else if (max(nchar(ch$tree)) > nac_print_tree_width) out$tree <- NULL
-  ## families of two parameters per node beside families of one
+  ## an outer-power family among the candidates, beside families of one
+  ## parameter per node or on trees of different sizes
   if (any(ch$parameters != ch$nodes) && length(unique(ch$parameters)) > 1L)
     out$df <- format(tab$parameters)
   if (ml) {

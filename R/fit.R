@@ -153,8 +153,11 @@ nac_fit_procedure <- function(data, control, call, light = FALSE) {
   Ss <- if (!is.null(S)) nac_reflect_counts(S, sg)
   trees <- nac_candidate_trees(taus, Ss, control)
   score <- !light || length(sets) * length(trees) * length(control$family) > 1L
+  ## the share of an outer-power moment fit is searched, scored or not, so
+  ## that a light fit (a bootstrap sample's) starts maximum likelihood where
+  ## the data's fit does
   cands <- nac_candidates(data, taus, sets, trees, control$family, score,
-                          share = ml && score)
+                          share = ml)
   ## their fits, and the choice
   fit <- if (ml) nac_choose_ml(cands, data, control, call, light)
          else nac_choose_tau(cands, Ss, light)
@@ -286,11 +289,14 @@ nac_loglik_at <- function(u, model)
 ## The share of the moment fit 'tf' of the family 'fam' (nac_fit_share())
 ## with the largest log-likelihood at the points u, by golden-section
 ## search on [0, 1] to nac_share_tol (7 to 12 evaluations of the density),
-## or 1/2, the fit on Kendall's tau, where that is as large.
+## or 1/2, the fit on Kendall's tau, where that is as large.  A share whose
+## log-likelihood is not finite (a point at which the density underflows,
+## for every share, as it can with known margins) counts as the largest
+## double, which optimize() would put in its place with a warning.
 nac_best_share <- function(tf, fam, u) {
   nll <- function(s) {
     v <- -nac_loglik_at(u, nac_fit_share(tf, fam, share = s)$model)
-    if (is.na(v)) Inf else v
+    if (is.finite(v)) v else .Machine$double.xmax
   }
   o <- stats::optimize(nll, c(0, 1), tol = nac_share_tol)
   if (o$objective < nll(0.5)) o$minimum else 0.5

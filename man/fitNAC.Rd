@@ -181,8 +181,10 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     \code{print()} and \code{summary()} show the table of candidates
     (\code{$candidates}), the chosen one first: family, variables
     reflected, tree and its number of nodes where they differ, the
-    number of parameters (\code{df}) where families of one and of two
-    parameters per node are mixed, the
+    number of parameters (\code{df}) where an outer-power family is
+    among the candidates and their numbers of parameters differ (families
+    of one and of two parameters per node, or trees of different sizes),
+    the
     log-likelihood and the AIC (for maximum likelihood: at the tau
     estimates, at the maximum where it was maximised, and the criterion
     there).  With one family, \code{survival = FALSE} and no variables

@@ -287,6 +287,21 @@ test_that("gofNAC() tests outer-power families, refitting every sample as the da
                                     "parametric bootstrap"))
 })
 
+test_that("a bootstrap sample of a single outer-power candidate is fitted by maximum likelihood as fitNAC() fits it", {
+  # one family, one tree (tol given), no survival copula: no choice to
+  # make, but maximum likelihood still starts from the split the
+  # likelihood prefers, in the data's fit and in every sample's
+  for (f in c("BB6", "Frank-Gumbel")) {
+    set.seed(1)
+    x <- rnac(100, nacModel(f, if (f == "BB6") c(1.5, 1.3) else c(3, 1.3), 1:2))
+    fit <- fitNAC(x, f, method = "ml", survival = FALSE, tol = 0.05)
+    expect_null(fit$candidates)
+    refit <- velmora:::nac_fit_procedure(velmora:::nac_fit_data(x, "ranks"),
+                                         fit$control, quote(gofNAC()), light = TRUE)
+    expect_identical(refit$model, fit$model, label = f)
+  }
+})
+
 test_that("gofNAC() returns an htest and repeats with the seed", {
   set.seed(41)
   x <- rnac(200, nacModel("Gumbel", 2, 1:3))

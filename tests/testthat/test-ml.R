@@ -666,6 +666,21 @@ test_that("samples of BB1 with both tails, and of its survival copula, are fitte
   expect_output(print(fit), "\n BB1 +1:3 +\\(1,\\(2,3\\)\\) +2 +3 ")
 })
 
+test_that("an outer-power candidate whose likelihood is -Inf at every split is ranked without a warning", {
+  # with known margins a value of 1e-20 reflected is 1, where the survival
+  # candidates' density is 0 whatever their split
+  set.seed(7)
+  U <- rnac(100, nacModel("BB1", c(0.8, 1.4), 1:2))
+  U[1, 1] <- 1e-20
+  for (f in c("BB1", "AMH-Gumbel")) {
+    expect_no_warning(fit <- fitNAC(U, f, method = "ml", margins = "known"))
+    ch <- fit$candidates
+    expect_identical(ch$reflected[[2]], 1:2, label = f)
+    expect_identical(ch$logLik.tau[2], -Inf, label = f)
+    expect_true(is.finite(ch$logLik[1]), label = f)
+  }
+})
+
 test_that("a fit changed by hand is refused alike by every method and function that takes it", {
   set.seed(111)
   x <- rnac(60, nacModel("Gumbel", 2, 1, nacModel("Gumbel", 4, 2:3)))
