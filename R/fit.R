@@ -288,7 +288,7 @@ nac_loglik_at <- function(u, model)
 
 ## The share of the moment fit 'tf' of the family 'fam' (nac_fit_share())
 ## with the largest log-likelihood at the points u, by golden-section
-## search on [0, 1] to nac_share_tol (7 to 12 evaluations of the density),
+## search on [0, 1] to nac_share_tol (10 to 13 evaluations of the density),
 ## or 1/2, the fit on Kendall's tau, where that is as large.  A share whose
 ## log-likelihood is not finite (a point at which the density underflows,
 ## for every share, as it can with known margins) counts as the largest

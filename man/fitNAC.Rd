@@ -161,10 +161,10 @@ fitNAC(x, family, tol = NULL, method = c("tau", "ml"), model = NULL,
     is chosen by the likelihood: for each outer-power family and each
     set of reflected variables, a golden-section search over the base's
     share of the root's \eqn{\log(1 - \tau)}{log(1 - tau)}, to 0.01,
-    on the first tree (7 to 12 evaluations of the density), whose share
+    on the first tree (10 to 13 evaluations of the density), whose share
     every tree then takes.  The candidates keep the data's taus at their
     nodes, are ranked at these estimates (\code{logLik.tau}) and are
-    maximised from them.  The added cost is bounded by about 12
+    maximised from them.  The added cost is bounded by about 13
     evaluations of the density per outer-power family and reflected set,
     whatever the number of trees.  With all nine families the automatic
     fit of the \code{EuStockMarkets} returns is the survival BB1 copula
