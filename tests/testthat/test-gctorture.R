@@ -35,13 +35,16 @@ gct_cases <- list(
   list("rF01Joe_vec_c", "a", 0.5, 1)
 )
 
-gct_call <- function(case, torture) {
+# A routine's result (or its error message) and the next uniform, from
+# seed 7, with the call under gctorture or not; 'package' is the library
+# whose routine table holds it.
+gct_call <- function(case, torture, package = "velmora") {
   set.seed(7)
   if (torture) {
     gctorture(TRUE)
     on.exit(gctorture(FALSE))
   }
-  res <- tryCatch(do.call(.Call, c(case, PACKAGE = "velmora")),
+  res <- tryCatch(do.call(.Call, c(case, PACKAGE = package)),
                   error = function(e) conditionMessage(e))
   if (torture) gctorture(FALSE)
   list(result = res, next_uniform = runif(1))
@@ -75,17 +78,9 @@ test_that("the kernels of the density and the Rosenblatt transform give the same
                 list("ros_flat", u, flat, 1L, ctl),
                 list("fam_eval", "joe", "psi1m_lt", c(-1, 0, 2), 2),
                 list("dens_log", dens[-1], u, NULL))
-  call <- function(case, torture) {
-    if (torture) {
-      gctorture(TRUE)
-      on.exit(gctorture(FALSE))
-    }
-    tryCatch(do.call(.Call, c(list(getNativeSymbolInfo(case[[1]], "velmorakernels")),
-                              case[-1])),
-             error = function(e) conditionMessage(e))
-  }
   for (case in cases)
-    expect_identical(call(case, TRUE), call(case, FALSE), label = case[[1]])
+    expect_identical(gct_call(case, TRUE, "velmorakernels"),
+                     gct_call(case, FALSE, "velmorakernels"), label = case[[1]])
 })
 
 # The copula layer's kernels of the sampling path (velmorakernels).
@@ -108,17 +103,7 @@ kernel_gct_cases <- list(
 )
 
 test_that("each kernel of the sampling path gives the same result under gctorture as without", {
-  kcall <- function(case, torture) {
-    set.seed(7)
-    if (torture) {
-      gctorture(TRUE)
-      on.exit(gctorture(FALSE))
-    }
-    res <- tryCatch(do.call(.Call, c(case, PACKAGE = "velmorakernels")),
-                    error = function(e) conditionMessage(e))
-    if (torture) gctorture(FALSE)
-    list(result = res, next_uniform = runif(1))
-  }
   for (case in kernel_gct_cases)
-    expect_identical(kcall(case, TRUE), kcall(case, FALSE), label = case[[1]])
+    expect_identical(gct_call(case, TRUE, "velmorakernels"),
+                     gct_call(case, FALSE, "velmorakernels"), label = case[[1]])
 })
