@@ -24,6 +24,18 @@ expect_error_no_draw <- function(expr, message, seed = 11) {
   expect_identical(.Random.seed, before)
 }
 
+# Expects each case list(call, message) of 'cases', evaluated in the
+# caller's environment, to fail with exactly that message and with the
+# call itself as the error's call (the user's call, which every refusal
+# names).
+expect_refusals <- function(cases, env = parent.frame()) {
+  for (cs in cases) {
+    err <- tryCatch(eval(cs[[1]], env), error = identity)
+    expect_identical(conditionMessage(err), cs[[2]], label = deparse1(cs[[1]]))
+    expect_identical(conditionCall(err), cs[[1]])
+  }
+}
+
 # Removes .Random.seed from the global environment (so that a call that
 # loads and stores the state shows by creating it again) and returns a
 # function that puts the previous state back (and removes any new one).

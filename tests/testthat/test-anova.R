@@ -45,9 +45,5 @@ test_that("fits that cannot be compared are refused", {
          "'...' must be fits to the same data as 'object' (fit 2 has 99 observations, fit 1 100)"),
     list(quote(anova(ml, fitNAC(U[, 3:1], "Gumbel", method = "ml"))),
          "'...' must be fits to the same data as 'object' (fit 2 has other Kendall's taus than fit 1)"))
-  for (cs in cases) {
-    err <- tryCatch(eval(cs[[1]]), error = identity)
-    expect_identical(conditionMessage(err), cs[[2]])
-    expect_identical(conditionCall(err), cs[[1]])
-  }
+  expect_refusals(cases)
 })

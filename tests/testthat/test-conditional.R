@@ -122,9 +122,5 @@ test_that("bad arguments are refused with the package's messages", {
          "'p' must have one row or as many rows as 'given' (2)"),
     list(quote(qnac(0.5, m)), "argument \"given\" is missing, with no default"),
     list(quote(qnac(0.5, 1, given = c("1" = 0.5))), "'model' must be a nacModel() or fitNAC() object"))
-  for (cs in cases) {
-    err <- tryCatch(eval(cs[[1]]), error = identity)
-    expect_identical(conditionMessage(err), cs[[2]], label = deparse(cs[[1]]))
-    expect_identical(conditionCall(err), cs[[1]])
-  }
+  expect_refusals(cases)
 })

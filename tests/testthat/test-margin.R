@@ -76,9 +76,5 @@ test_that("bad variables are refused with the package's messages", {
     list(quote(nacMargin(fit, c("DAX", "1"))),
          "'vars' must be a vector of distinct whole numbers or variable names"),
     list(quote(nacMargin(list(), 1)), "'model' must be a nacModel() or fitNAC() object"))
-  for (cs in cases) {
-    err <- tryCatch(eval(cs[[1]]), error = identity)
-    expect_identical(conditionMessage(err), cs[[2]])
-    expect_identical(conditionCall(err), cs[[1]])
-  }
+  expect_refusals(cases)
 })

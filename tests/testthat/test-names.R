@@ -34,11 +34,7 @@ test_that("names that are not the model's are refused where position cannot read
     list(quote(rnac(2, fit, given = c(DAX = NA))), "'given' must have no NA where it names its variables"),
     list(quote(rnac(2, fit, given = cbind(CAC = c(NA, 0.2), FTSE = 0.3, DAX = 0.1, SMI = NA))),
          "'given' must have its NA in the same columns in every row"))
-  for (cs in cases) {
-    err <- tryCatch(eval(cs[[1]]), error = identity)
-    expect_identical(conditionMessage(err), cs[[2]])
-    expect_identical(conditionCall(err), cs[[1]])
-  }
+  expect_refusals(cases)
 })
 
 test_that("columns are matched by name where data and model both have names", {
@@ -72,11 +68,7 @@ test_that("columns are matched by name where data and model both have names", {
          "'u' must have the model's variable names as column names, in any order, or none: column 4 (unnamed) is not one of them"),
     list(quote(gofNAC(setNames(as.data.frame(x4), c("a", "b", "c", "d")), fit, B = 2)),
          "'x' must have the model's variable names as column names, in any order, or none: column 1 (a) is not one of them"))
-  for (cs in cases) {
-    err <- tryCatch(eval(cs[[1]]), error = identity)
-    expect_identical(conditionMessage(err), cs[[2]])
-    expect_identical(conditionCall(err), cs[[1]])
-  }
+  expect_refusals(cases)
 })
 
 test_that("nacReflect() takes names and keeps them in the model", {

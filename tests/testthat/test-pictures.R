@@ -38,9 +38,5 @@ test_that("bad arguments of the pictures are refused", {
     list(quote(pairs(fit$model)), "argument \"data\" is missing, with no default"),
     list(quote(plot(fit, which = 4)),
          "'which' must be distinct numbers from 1 to 3 (1 the tree, 2 the Kendall plot, 3 the probability plot of the Rosenblatt transform)"))
-  for (cs in cases) {
-    err <- tryCatch(eval(cs[[1]]), error = identity)
-    expect_identical(conditionMessage(err), cs[[2]])
-    expect_identical(conditionCall(err), cs[[1]])
-  }
+  expect_refusals(cases)
 })

@@ -34,11 +34,7 @@ test_that("bad variables to reflect are refused with the package's messages", {
          "'vars' must be variable numbers from 1 to 3: the model has no variable names (\"a\" is not a number)"),
     list(quote(nacReflect(m)), "argument \"vars\" is missing, with no default"),
     list(quote(nacReflect(3, 1)), "'model' must be a nacModel() or fitNAC() object"))
-  for (cs in cases) {
-    err <- tryCatch(eval(cs[[1]]), error = identity)
-    expect_identical(conditionMessage(err), cs[[2]])
-    expect_identical(conditionCall(err), cs[[1]])
-  }
+  expect_refusals(cases)
   bad <- m
   bad$reflect <- 7L
   expect_error_no_draw(rnac(5, bad),
