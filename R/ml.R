@@ -98,24 +98,18 @@ nac_ml_decrement <- 1e-4
 ## each node's parent, the family object, the supremum of tau over the
 ## family's models, the layout of its coefficients, and the density's plan
 ## of the tree without its parameters (formed once per fit; 'native' where
-## the compiled kernel takes it) with the reflected variables.  A tree of
-## one node with a single coefficient, which has no inner laws, keeps the
-## kernel's plan without its theta as 'flat', for the evaluations to put
-## theta in.
+## the compiled kernel takes it) with the reflected variables.
 nac_ml_skeleton <- function(model) {
   recs <- nac_nodes(model)
   fam <- nac_family_get(model$family)
   parent <- vapply(recs, `[[`, 0L, "parent")
   d <- nac_dim(model)
   plan <- dens_skeleton(model, rep(TRUE, d))
-  native <- is.list(attr(plan, "native"))
-  lay <- nac_coef_layout(fam, parent)
-  flat <- if (native && length(recs) == 1L && identical(dim(lay$map), c(1L, 1L)))
-    attr(plan, "native")
   list(nodes = lapply(recs, `[[`, "node"), parent = parent,
        kids = lapply(seq_along(recs), function(i) which(parent == i)),
-       K = length(recs), fam = fam, top = nac_ml_top(fam), lay = lay,
-       plan = plan, native = native, flat = flat,
+       K = length(recs), fam = fam, top = nac_ml_top(fam),
+       lay = nac_coef_layout(fam, parent),
+       plan = plan, native = is.list(attr(plan, "native")),
        comp = nac_reflected(model, d))
 }
 
@@ -633,10 +627,6 @@ nac_ml_ustep <- 1e-4
 ## The log-density of the model of the skeleton with the coefficients
 ## 'theta' at every row of u.
 nac_ml_logdens <- function(theta, sk, u) {
-  if (!is.null(sk$flat))
-    return(nac_dlog(u, NULL, NULL, sk$comp,
-                    nat = dens_native_at(sk$flat, as.double(theta),
-                                         list(numeric(0)))))
   pars <- nac_pars_of(sk$lay, theta)
   nat <- if (sk$native) dens_native_theta(sk$plan, pars)
   nac_dlog(u, NULL, rep(TRUE, ncol(u)), sk$comp, dens_theta(sk$plan, pars),
